@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "picture/Colour.h"
+
+namespace pindle {
+
+// A 24-bit picture. Pixels live in square tiles of 64 x 64; copies of a picture share
+// their tiles until one of them writes, and a write copies only the tile it touches. So
+// a picture held in the history and the one on screen share everything an edit did not
+// change, and an edit of a small disc costs the same on a small or a large photo.
+//
+// Pixel access: reading outside the picture gives kInvalidColour, writing outside does
+// nothing, and writing kInvalidColour stores black.
+class Picture {
+  public:
+    static constexpr int kTileShift = 6;
+    static constexpr int kTileSize = 1 << kTileShift;
+    static constexpr int kTileMask = kTileSize - 1;
+
+    Picture() = default;
+    // A white picture. Throws PictureTooLarge beyond kMaxPixels, std::bad_alloc when
+    // memory runs out, std::invalid_argument for a negative size.
+    Picture(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isEmpty() const { return width_ == 0 || height_ == 0; }
+    bool contains(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_;
+    }
+
+    Colour pixel(std::int64_t x, std::int64_t y) const {
+        if (!contains(x, y)) return kInvalidColour;
+        const std::uint8_t* p = pixelPointer(static_cast<int>(x), static_cast<int>(y));
+        return rgb(p[0], p[1], p[2]);
+    }
+
+    void setPixel(std::int64_t x, std::int64_t y, Colour c) {
+        if (!contains(x, y)) return;
+        if (c == kInvalidColour) c = kBlack;
+        std::uint8_t* p = writablePixelPointer(static_cast<int>(x), static_cast<int>(y));
+        p[0] = static_cast<std::uint8_t>(redOf(c));
+        p[1] = static_cast<std::uint8_t>(greenOf(c));
+        p[2] = static_cast<std::uint8_t>(blueOf(c));
+    }
+
+    // Row spans as packed red, green, blue bytes; the span must lie inside the picture.
+    void readRow(int y, int x0, int count, std::uint8_t* rgbOut) const;
+    void writeRow(int y, int x0, int count, const std::uint8_t* rgbIn);
+
+    // Pixel equality (size and every pixel).
+    bool operator==(const Picture& other) const;
+
+    // How many tiles this picture shares with another; for tests and benchmarks of the
+    // storage sharing.
+    std::size_t sharedTileCount(const Picture& other) const;
+    std::size_t tileCount() const { return tiles_.size(); }
+
+  private:
+    struct Tile {
+        std::array<std::uint8_t, kTileSize * kTileSize * 3> rgb;
+    };
+
+    std::size_t tileIndex(int x, int y) const {
+        return static_cast<std::size_t>(y >> kTileShift) * static_cast<std::size_t>(tilesAcross_) +
+               static_cast<std::size_t>(x >> kTileShift);
+    }
+    static std::size_t offsetInTile(int x, int y) {
+        return static_cast<std::size_t>(((y & kTileMask) << kTileShift) + (x & kTileMask)) * 3;
+    }
+    const std::uint8_t* pixelPointer(int x, int y) const {
+        return tiles_[tileIndex(x, y)]->rgb.data() + offsetInTile(x, y);
+    }
+    std::uint8_t* writablePixelPointer(int x, int y) {
+        return writableTile(tileIndex(x, y)) + offsetInTile(x, y);
+    }
+    std::uint8_t* writableTile(std::size_t index);
+
+    int width_ = 0;
+    int height_ = 0;
+    int tilesAcross_ = 0;
+    std::vector<std::shared_ptr<Tile>> tiles_;
+};
+
+}  // namespace pindle
