@@ -1,0 +1,29 @@
+#include "workarea/marking/PenDisc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "picture/Precision.h"
+
+namespace pindle {
+
+int discHalfHeight(int p, int dx) {
+    const std::int32_t squared = sub32(sq32(p), sq32(dx));
+    return static_cast<int>(Round(std::sqrt(static_cast<ext>(squared))));
+}
+
+void stampDisc(Picture& picture, std::int64_t x, std::int64_t y, int p, Colour c) {
+    if (p < 0 || picture.isEmpty()) return;
+    // Only the columns and rows inside the picture are visited: a press far outside it
+    // costs nothing.
+    const std::int64_t firstColumn = std::max<std::int64_t>(x - p, 0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(x + p, picture.width() - 1);
+    for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+        const int h = discHalfHeight(p, static_cast<int>(x - column));
+        const std::int64_t top = std::max<std::int64_t>(y - h, 0);
+        const std::int64_t bottom = std::min<std::int64_t>(y + h, picture.height() - 1);
+        for (std::int64_t row = top; row <= bottom; ++row) picture.setPixel(column, row, c);
+    }
+}
+
+}  // namespace pindle
