@@ -97,8 +97,8 @@ TEST(VerticalExpand, SourcesAboveTheTopFoldToTheBottom) {
         if (Y >= 0) continue;
         ++folded;
         // A folded row is whole: the sample is that row's colour.
-        EXPECT_EQ(testing::rowNumberOf(result.pixel(kA, y)), (H - 1) - Round(-Y) % H) << y;
-        EXPECT_GE(testing::rowNumberOf(result.pixel(kA, y)), H - 41) << y;
+        EXPECT_EQ(testing::numberOf(result.pixel(kA, y)), (H - 1) - Round(-Y) % H) << y;
+        EXPECT_GE(testing::numberOf(result.pixel(kA, y)), H - 41) << y;
     }
     EXPECT_GT(folded, 0);
     EXPECT_EQ(foldrow(-3.4, H), H - 4);
@@ -194,7 +194,7 @@ TEST(VerticalShrink, CentreColumnSourcesAboveTheTopAreNotFolded) {
     const double Y = g.verticalSource(x, 0);
     ASSERT_LT(Y, 0.0);
     ASSERT_LE(b - g.bandRows(g.column(x)) + 1, 0);
-    EXPECT_EQ(testing::rowNumberOf(result.pixel(x, 0)), 479 - Round(-Y) % 480);
+    EXPECT_EQ(testing::numberOf(result.pixel(x, 0)), 479 - Round(-Y) % 480);
 }
 
 TEST(VerticalShrink, WorksWhereTheExpandFails) {

@@ -24,18 +24,18 @@ inline Picture noisePicture(int w, int h, unsigned seed = 1) {
     return p;
 }
 
-// Every row its own colour: the row number is red + 256 * green.
+// Every row its own colour: numberOf gives the row back.
 inline Picture rowNumberPicture(int w, int h) {
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) p.setPixel(x, y, rgb(y & 0xFF, y >> 8, 7));
     return p;
 }
-inline int rowNumberOf(Colour c) {
+inline int numberOf(Colour c) {
     return redOf(c) + 256 * greenOf(c);
 }
 
-// Every column its own colour: the column number is red + 256 * green.
+// Every column its own colour: numberOf gives the column back.
 inline Picture columnNumberPicture(int w, int h) {
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
