@@ -4,9 +4,15 @@
 #include <functional>
 #include <map>
 
+#include "filters/Sobel.h"
+#include "filters/Threshold.h"
 #include "warp/Bulge.h"
+#include "warp/Horizontal.h"
 #include "warp/Pinch.h"
+#include "warp/Smear.h"
 #include "warp/Twirl.h"
+#include "warp/Vertical.h"
+#include "warp/Wave.h"
 
 namespace pindle::batch {
 
@@ -63,6 +69,42 @@ const std::vector<Registered>& registry() {
         {{"twirlleft", "CX,CY,R,H", "counter-clockwise twirl around (CX,CY), radius R, depth H"},
          4,
          warpRunner(Sphericalzuoxuan)},
+        {{"vexpand", "A,B,R,D", "vertical expand around (A,B), radius R, depth D"},
+         4,
+         warpRunner(Verticalpengzhang)},
+        {{"vshrink", "A,B,R,D", "vertical shrink around (A,B), radius R, depth D"},
+         4,
+         warpRunner(Verticalshousuo)},
+        {{"hexpand", "A,B,R,D", "horizontal expand around (A,B), radius R, depth D"},
+         4,
+         warpRunner(Horizontalpengzhang)},
+        {{"hshrink", "A,B,R,D", "horizontal shrink around (A,B), radius R, depth D"},
+         4,
+         warpRunner(Horizontalshousuo)},
+        {{"smear", "CX,CY,QX,QY,R", "smear from (CX,CY) to (QX,QY), radius R"},
+         5,
+         [](Picture& picture, const std::vector<int>& a) {
+             NoProgress progress;
+             tumopic(picture, a[0], a[1], a[2], a[3], a[4], progress)
+                 .destination.commitInto(picture);
+         }},
+        {{"wave", "XSCALE,YSCALE,AMPLITUDE", "wave over the whole picture (the button: 2,6,2)"},
+         3,
+         [](Picture& picture, const std::vector<int>& a) {
+             NoProgress progress;
+             if (auto wave = WaveWrap(picture, a[0], a[1], a[2], progress))
+                 wave->commitInto(picture);
+         }},
+        {{"sketch", "", "the picture becomes its sketch source (inverted one-sided Sobel edges)"},
+         0,
+         [](Picture& picture, const std::vector<int>&) { picture = picsobel(picture); }},
+        {{"threshold", "T",
+          "black and white: white where the grey exceeds T (the picture taken "
+          "as the sketch source)"},
+         1,
+         [](Picture& picture, const std::vector<int>& a) {
+             picture = twovalue(SketchSource(picture), a[0]);
+         }},
     };
     return all;
 }
