@@ -1,0 +1,28 @@
+#include "main/files/PicturePrint.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include "main/files/FileErrors.h"
+#include "main/files/QtPicture.h"
+
+namespace pindle::files {
+
+PrintRect printPicture(const Picture& picture, QPrinter& printer) {
+    if (picture.isEmpty()) throw EmptyPictureError();
+    // The paint device's size is the printable area; the painter's origin is its corner.
+    const PrintRect rect =
+        printPlacement(printer.width(), printer.height(), picture.width(), picture.height());
+    const QImage image = toQImage(picture);
+    if (image.isNull()) throw std::bad_alloc();
+    QPainter painter;
+    if (!painter.begin(&printer)) throw FileError("The printer could not start the print job");
+    painter.drawImage(QRectF(static_cast<qreal>(rect.left), static_cast<qreal>(rect.top),
+                             static_cast<qreal>(rect.width), static_cast<qreal>(rect.height)),
+                      image);
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw FileError("The printer could not finish the print job");
+    return rect;
+}
+
+}  // namespace pindle::files

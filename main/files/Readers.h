@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "main/files/ByteSource.h"
+#include "picture/Picture.h"
+#include "picture/PictureLimits.h"
+
+namespace pindle::files {
+
+// How large a picture a reader may build. The size a file claims is checked against it
+// before anything is allocated (PictureTooLarge); an open dialog's preview can ask for less.
+struct ReadLimits {
+    std::int64_t maxPixels = kMaxPixels;
+};
+
+// Throws PictureTooLarge when width x height is beyond the limit.
+void checkPictureSize(std::int64_t width, std::int64_t height, const ReadLimits& limits);
+
+// The readers. Each gives a 24-bit picture or throws: FileError with the reason,
+// PictureTooLarge for a size claim beyond the limit, std::bad_alloc when memory runs out.
+
+// BMP: 1, 2, 4, 8-bit palettes, RLE4, RLE8 (and OS/2 RLE24), 16 and 32-bit with or without
+// bit fields, 24-bit; bottom-up and top-down; Windows and OS/2 headers. Channel values are
+// scaled exactly (a 5-bit 31 is 255). Alpha is ignored: the stored colours are the picture.
+Picture readBmp(ByteSource& source, const ReadLimits& limits = {});
+
+// JPEG through libjpeg: full size, floating-point inverse DCT, block smoothing; colour,
+// greyscale and CMYK/YCCK files. Recoverable damage (libjpeg warnings) gives the picture as
+// libjpeg decodes it, as its own tools do.
+Picture readJpeg(ByteSource& source, const ReadLimits& limits = {});
+
+// ICO: the largest image of the file, of those the deepest, drawn on white. Every failure
+// is an IconError.
+Picture readIcon(ByteSource& source, const ReadLimits& limits = {});
+
+// Windows metafiles, drawn on white at their own size at 96 pixels per inch. EMF needs a
+// QGuiApplication (text is drawn with the system's fonts).
+Picture readWmf(ByteSource& source, const ReadLimits& limits = {});
+Picture readEmf(ByteSource& source, const ReadLimits& limits = {});
+
+// Little-endian fields of a byte buffer; the caller checks the bounds.
+inline std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline std::int32_t le32s(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(le32(p));
+}
+
+}  // namespace pindle::files

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "picture/Picture.h"
+
+namespace pindle::files {
+
+// JPEG through libjpeg: the library's defaults (JFIF, YCbCr, standard Huffman tables), the
+// floating-point forward DCT, quality 90 with baseline tables forced, not progressive.
+// Throws EmptyPictureError for a 0 x 0 picture, FileError when libjpeg fails (a side over
+// 65500 pixels, say, or a write error).
+void writeJpeg(const Picture& picture, std::FILE* out);
+
+// An uncompressed 24-bit BMP with the 14-byte file header and the 40-byte info header,
+// rows bottom-up. Throws EmptyPictureError for a 0 x 0 picture.
+void writeBmp(const Picture& picture, std::FILE* out);
+
+// Writes a file through `write` into a new temporary file in the target's folder and
+// renames it over `target` only when everything was written and flushed to the disk, so a
+// failure (disk full, no such folder, the target is a folder, ...) leaves any existing file
+// as it was and no partial file behind. The new file gets the permissions of the file it
+// replaces, or the usual ones for a new file. Throws FileError naming the file and the
+// reason; exceptions from `write` pass through after the temporary file is removed.
+void writeFileSafely(const std::string& target, const std::function<void(std::FILE*)>& write);
+
+}  // namespace pindle::files
