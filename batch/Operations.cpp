@@ -6,6 +6,7 @@
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
+#include "main/files/Zoom.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
 #include "warp/Pinch.h"
@@ -104,6 +105,16 @@ const std::vector<Registered>& registry() {
          1,
          [](Picture& picture, const std::vector<int>& a) {
              picture = twovalue(SketchSource(picture), a[0]);
+         }},
+        {{"zoomout", "", "the picture resampled to 0.8 times its size (the zoom-out button)"},
+         0,
+         [](Picture& picture, const std::vector<int>&) {
+             picture = zoompic(picture, kZoomOutFactor, kZoomOutFactor);
+         }},
+        {{"zoomin", "", "the picture resampled to 1.25 times its size (the zoom-in button)"},
+         0,
+         [](Picture& picture, const std::vector<int>&) {
+             picture = zoompic(picture, kZoomInFactor, kZoomInFactor);
          }},
     };
     return all;
