@@ -54,6 +54,16 @@ class Picture {
     void readRow(int y, int x0, int count, std::uint8_t* rgbOut) const;
     void writeRow(int y, int x0, int count, const std::uint8_t* rgbIn);
 
+    // The packed pixels of the tile in tile column tx and tile row ty, for writing: kTileSize
+    // rows of kTileSize pixels (red, green, blue), row after row; of an edge tile only the
+    // part inside the picture is ever read. The tile becomes this picture's own first. For
+    // filters that draw whole tiles, where a row at a time through writeRow would touch every
+    // tile of the row for each row.
+    std::uint8_t* writableTilePixels(int tx, int ty) {
+        return writableTile(static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesAcross_) +
+                            static_cast<std::size_t>(tx));
+    }
+
     // Pixel equality (size and every pixel).
     bool operator==(const Picture& other) const;
 

@@ -21,6 +21,30 @@ TEST(Threshold, GreyRounding) {
         EXPECT_EQ(SketchSource::grey(c.r, c.g, c.b), c.grey) << c.r << "," << c.g << "," << c.b;
 }
 
+// The prepared greys of every colour there is, one picture per blue value, agree with the
+// extended-precision sum (the preparation takes a quicker road away from the halves).
+TEST(Threshold, PreparedGreyOfEveryColour) {
+    for (int b = 0; b < 256; ++b) {
+        Picture colours(256, 256);
+        std::vector<std::uint8_t> row(256 * 3);
+        for (int g = 0; g < 256; ++g) {
+            for (int r = 0; r < 256; ++r) {
+                row[static_cast<std::size_t>(r) * 3] = static_cast<std::uint8_t>(r);
+                row[static_cast<std::size_t>(r) * 3 + 1] = static_cast<std::uint8_t>(g);
+                row[static_cast<std::size_t>(r) * 3 + 2] = static_cast<std::uint8_t>(b);
+            }
+            colours.writeRow(g, 0, 256, row.data());
+        }
+        const SketchSource sketch(colours);
+        for (int g = 0; g < 256; ++g)
+            for (int r = 0; r < 256; ++r)
+                ASSERT_EQ(sketch.greyAt(r, g), SketchSource::grey(static_cast<std::uint8_t>(r),
+                                                                  static_cast<std::uint8_t>(g),
+                                                                  static_cast<std::uint8_t>(b)))
+                    << r << "," << g << "," << b;
+    }
+}
+
 // Strictly greater than the threshold is white.
 TEST(Threshold, WhiteOnlyAboveTheThreshold) {
     Picture source(2, 1);
@@ -92,6 +116,33 @@ TEST(Threshold, EveryTileFollowsThePixelRule) {
         check(threshold, twovalue(sketch, threshold));
     }
     EXPECT_EQ(twovalue(sketch, 150), twovalue(sketch, 150));
+}
+
+// Results are drawn into pictures that the sketch source reuses in turn; a result that is
+// still held (shown, pushed, copied) never changes afterwards, also when it was edited.
+TEST(Threshold, ResultsHandedOutNeverChange) {
+    const int W = 130, H = 70;
+    Picture source(W, H);
+    std::mt19937 rng(8);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int v = static_cast<int>(rng() % 40) + 100 * (x / 64);
+            source.setPixel(x, y, rgb(v, v, v));
+        }
+    const SketchSource sketch(source);
+    const int thresholds[] = {120, 10, 120, 150, 5, 255, -3, 120, 30, 31, 32, 160};
+    std::vector<Picture> held;
+    for (int threshold : thresholds) held.push_back(twovalue(sketch, threshold));
+    held[3].setPixel(0, 0, rgb(1, 2, 3));  // an edit of one result is its own
+    for (std::size_t i = 0; i < held.size(); ++i)
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (i == 3 && x == 0 && y == 0) continue;
+                const Colour expected = sketch.greyAt(x, y) > thresholds[i] ? kWhite : kBlack;
+                ASSERT_EQ(held[i].pixel(x, y), expected)
+                    << "result " << i << " at " << x << "," << y;
+            }
+    EXPECT_EQ(twovalue(sketch, 150).pixel(0, 0), sketch.greyAt(0, 0) > 150 ? kWhite : kBlack);
 }
 
 // The sketch source of a picture is kept as it was while the picture changes.
