@@ -1,0 +1,54 @@
+#include "main/PindleApplication.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QWidget>
+
+#include "main/PindleMain.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+// Resources of a static library are registered by hand.
+static void registerResources() {
+    Q_INIT_RESOURCE(pindle);
+}
+
+namespace pindle {
+
+void useProgramFont() {
+    QFont font(QStringLiteral("sans-serif"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+}
+
+PindleApplication::PindleApplication(Platform& platform) {
+    registerResources();
+    form1 = std::make_unique<TForm1>(platform, settings);
+    workArea = new TWork_area(platform, settings, *form1);
+    form1->attachWorkArea(*workArea);
+    tools = new TTools(platform, settings, *workArea, form1.get());
+    workArea->attachTools(*tools);
+    form1->attachTools(*tools);
+}
+
+PindleApplication::~PindleApplication() = default;
+
+namespace {
+
+// The sizes given are outer sizes; Qt sizes a window without its frame, which is known only
+// once the window is shown.
+void setOuterSize(QWidget* window, QSize outer) {
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(outer - frame);
+}
+
+}  // namespace
+
+void PindleApplication::start() {
+    form1->show();
+    setOuterSize(form1.get(), {885, 611});
+    tools->show();
+    setOuterSize(tools, {241, 506});
+}
+
+}  // namespace pindle

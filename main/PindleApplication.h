@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "tools/ToolSettings.h"
+
+namespace pindle {
+
+class Platform;
+class TForm1;
+class TTools;
+class TWork_area;
+
+// The program's windows and the settings they share, made in the order main window, work
+// area, tool panel. The program and the tests build the same set.
+class PindleApplication {
+  public:
+    explicit PindleApplication(Platform& platform);
+    ~PindleApplication();
+    PindleApplication(const PindleApplication&) = delete;
+    PindleApplication& operator=(const PindleApplication&) = delete;
+
+    // Shows the main window (which runs the show handlers of the work area and then of the
+    // main window) and the tool panel on top of it.
+    void start();
+
+    ToolSettings settings;
+    std::unique_ptr<TForm1> form1;
+    TWork_area* workArea = nullptr;  // owned by form1
+    TTools* tools = nullptr;         // owned by form1
+};
+
+// The window texts' font: 12 pixels, sans-serif (the CJK font is found by fallback).
+void useProgramFont();
+
+}  // namespace pindle

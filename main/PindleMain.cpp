@@ -1,0 +1,200 @@
+// The main window: its menus, tool bar, status bar and document area, start and end.
+#include "main/PindleMain.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/ErrorGuard.h"
+#include "tools/SpeedButton.h"
+#include "tools/ToolSettings.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+TForm1::TForm1(Platform& platform, ToolSettings& settings)
+    : platform_(platform), settings_(settings) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(programTitle());
+    // The tool bar cannot be hidden from a context menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    move(5, 10);
+    resize(885, 611);
+
+    buildMenus();
+    buildToolBar();
+
+    ClientArea = new QMdiArea(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(ClientArea);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    setUndoEnabled(false);
+    setRedoEnabled(false);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenus() {
+    // No item has a keyboard shortcut.
+    File1 = menuBar()->addMenu(QStringLiteral("文件"));
+    Open1 = File1->addAction(QStringLiteral("打开图像"));
+    Save1 = File1->addAction(QStringLiteral("保存图像"));
+    Exit1 = File1->addAction(QStringLiteral("退出"));
+    View1 = menuBar()->addMenu(QStringLiteral("编辑"));
+    Undo1 = View1->addAction(QStringLiteral("撤消"));
+    Redo1 = View1->addAction(QStringLiteral("重做"));
+    Renew = View1->addAction(QStringLiteral("还原"));
+    Help1 = menuBar()->addMenu(QStringLiteral("帮助"));
+    Online1 = Help1->addAction(QStringLiteral("联机"));
+    Help2 = Help1->addAction(QStringLiteral("F.A.Q."));
+    File1->setObjectName(QStringLiteral("File1"));
+    View1->setObjectName(QStringLiteral("View1"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    Save1->setObjectName(QStringLiteral("Save1"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Redo1->setObjectName(QStringLiteral("Redo1"));
+    Renew->setObjectName(QStringLiteral("Renew"));
+    Online1->setObjectName(QStringLiteral("Online1"));
+    Help2->setObjectName(QStringLiteral("Help2"));
+}
+
+void TForm1::buildToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(29);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    Panel3 = new QWidget(ToolBar1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedSize(236, 22);
+    ToolBar1->addWidget(Panel3);
+
+    toolBarGroup_ = new QButtonGroup(this);
+    auto button = [this](const char* name, int x, const char* glyph, const QString& hint,
+                         const char* disabledGlyph = nullptr) {
+        const QString base = QStringLiteral(":/pindle/toolbar/");
+        auto* b = new SpeedButton(
+            Panel3, base + QString::fromLatin1(glyph) + QStringLiteral(".png"),
+            disabledGlyph ? base + QString::fromLatin1(disabledGlyph) + QStringLiteral(".png")
+                          : QString());
+        b->setObjectName(QString::fromLatin1(name));
+        b->move(x, 0);
+        b->setToolTip(hint);
+        b->setCheckable(true);
+        toolBarGroup_->addButton(b);
+        return b;
+    };
+    SpeedButton3 = button("SpeedButton3", 2, "open", QStringLiteral("打开"));
+    SpeedButton4 = button("SpeedButton4", 28, "save", QStringLiteral("保存"));
+    SpeedButton5 = button("SpeedButton5", 54, "undo", QStringLiteral("撤消"), "undo_disabled");
+    SpeedButton10 = button("SpeedButton10", 80, "redo", QStringLiteral("重做"), "redo_disabled");
+    SpeedButton6 = button("SpeedButton6", 106, "restore", QStringLiteral("还原"));
+    SpeedButton8 = button("SpeedButton8", 132, "zoom_out", QStringLiteral("缩小"));
+    SpeedButton9 = button("SpeedButton9", 158, "zoom_in", QStringLiteral("放大"));
+    SpeedButton16 = button("SpeedButton16", 184, "print", QStringLiteral("打印"));
+    SpeedButton7 = button("SpeedButton7", 210, "online", QStringLiteral("联机"));
+
+    bind(Open1, SpeedButton3, &TForm1::Open1Click);
+    bind(Save1, SpeedButton4, &TForm1::Save1Click);
+    bind(Exit1, nullptr, &TForm1::Exit1Click);
+    bind(Undo1, SpeedButton5, &TForm1::Undo1Click);
+    bind(Redo1, SpeedButton10, &TForm1::Redo1Click);
+    bind(Renew, SpeedButton6, &TForm1::RenewClick);
+    bind(nullptr, SpeedButton8, &TForm1::SpeedButton8Click);
+    bind(nullptr, SpeedButton9, &TForm1::SpeedButton9Click);
+    bind(nullptr, SpeedButton16, &TForm1::SpeedButton16Click);
+    bind(Online1, SpeedButton7, &TForm1::Online1Click);
+    bind(Help2, nullptr, &TForm1::Help2Click);
+}
+
+void TForm1::bind(QAction* item, SpeedButton* button, void (TForm1::*handler)()) {
+    auto runHandler = [this, handler] { run([this, handler] { (this->*handler)(); }); };
+    if (item) connect(item, &QAction::triggered, this, runHandler);
+    if (button) connect(button, &SpeedButton::clicked, this, runHandler);
+}
+
+void TForm1::run(const std::function<void()>& handler) {
+    runGuarded(platform_, this, handler);
+}
+
+void TForm1::attachWorkArea(TWork_area& workArea) {
+    workArea_ = &workArea;
+    ClientArea->addSubWindow(&workArea);
+    // A title bar with minimise and maximise but no close button (nor the system menu that
+    // holds Close): closing the work area would lose the picture. Set after adding, which
+    // puts the system menu back.
+    workArea.setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowMinMaxButtonsHint);
+}
+
+void TForm1::setUndoEnabled(bool enabled) {
+    Undo1->setEnabled(enabled);
+    SpeedButton5->setEnabled(enabled);
+}
+
+void TForm1::setRedoEnabled(bool enabled) {
+    Redo1->setEnabled(enabled);
+    SpeedButton10->setEnabled(enabled);
+}
+
+void TForm1::FormCreate() {
+    restorepicture_ = Picture();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        run([this] { FormShow(); });
+    }
+}
+
+void TForm1::FormShow() {
+    workArea_->resize(615, 504);
+    restorepicture_ = workArea_->picture();
+    settings_.effecttype = 1;
+    settings_.effectfamily = 1;
+    history_.reset(workArea_->picture());
+    markSaved();
+}
+
+// Closing, by Exit or by the close box, asks first when the picture has unsaved changes.
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool proceed = false;
+    run([&] { proceed = confirmDiscard(); });
+    if (!proceed) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    restorepicture_ = Picture();
+    if (workArea_) workArea_->releaseSketchSource();
+    history_.release();
+    // The tool panel ignores close requests; it goes with the main window.
+    if (tools_) tools_->hide();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+}  // namespace pindle

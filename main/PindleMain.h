@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+#include "main/HistoryRing.h"
+#include "picture/Picture.h"
+
+class QAction;
+class QButtonGroup;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace pindle {
+
+class Platform;
+class SpeedButton;
+class TTools;
+class TWork_area;
+struct ToolSettings;
+
+// The main window: menus, tool bar and status bar around the multiple-document area that
+// holds the work area. It owns the picture history and the restore point, and runs the
+// commands of the menus and the tool bar. A menu item and a tool-bar button of the same
+// command run the same handler.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    TForm1(Platform& platform, ToolSettings& settings);
+    ~TForm1() override;
+    // The work area (the one document window) and the tool panel, made after this window.
+    void attachWorkArea(TWork_area& workArea);
+    void attachTools(TTools& tools) { tools_ = &tools; }
+
+    Platform& platform() { return platform_; }
+    TWork_area& workArea() { return *workArea_; }
+    TTools& tools() { return *tools_; }
+
+    // Menus: File1 ("文件"), View1 ("编辑"), Help1 ("帮助").
+    QMenu* File1;
+    QAction* Open1;
+    QAction* Save1;
+    QAction* Exit1;
+    QMenu* View1;
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* Renew;
+    QMenu* Help1;
+    QAction* Online1;
+    QAction* Help2;
+    // The tool bar and its nine buttons, one exclusive group.
+    QToolBar* ToolBar1;
+    QWidget* Panel3;
+    SpeedButton* SpeedButton3;   // open
+    SpeedButton* SpeedButton4;   // save
+    SpeedButton* SpeedButton5;   // undo
+    SpeedButton* SpeedButton10;  // redo
+    SpeedButton* SpeedButton6;   // restore
+    SpeedButton* SpeedButton8;   // zoom out
+    SpeedButton* SpeedButton9;   // zoom in
+    SpeedButton* SpeedButton16;  // print
+    SpeedButton* SpeedButton7;   // online
+    QStatusBar* StatusBar1;
+    QMdiArea* ClientArea;
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    // The history. backup pushes the picture; Undo and Redo step through the ring; Restore
+    // brings back the picture as last opened and restarts the history.
+    void backup();
+    void Undo1Click();
+    void Redo1Click();
+    void RenewClick();
+    // Undo and Redo disabled, slot 1 := the picture, index 1, nothing to undo or redo.
+    void resetHistory();
+    const HistoryRing& history() const { return history_; }
+    const Picture& restorepicture() const { return restorepicture_; }
+    void setRestorePicture(const Picture& picture) { restorepicture_ = picture; }
+
+    // Whether the picture differs from the one last opened or saved (or shown at start).
+    bool hasUnsavedChanges() const;
+    // The picture now shown counts as saved.
+    void markSaved();
+    // When the picture has unsaved changes, asks whether to discard them; true to go on.
+    bool confirmDiscard();
+
+    void Open1Click();
+    void Save1Click();
+    void Exit1Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton16Click();
+    void Online1Click();
+    void Help2Click();
+
+    // Runs a handler under the error guard.
+    void run(const std::function<void()>& handler);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    void buildToolBar();
+    // Connects a menu item and a tool-bar button to one handler.
+    void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
+    void setUndoEnabled(bool enabled);
+    void setRedoEnabled(bool enabled);
+
+    Platform& platform_;
+    ToolSettings& settings_;
+    TWork_area* workArea_ = nullptr;
+    TTools* tools_ = nullptr;
+    QButtonGroup* toolBarGroup_ = nullptr;
+    bool shown_ = false;
+
+    Picture restorepicture_;
+    HistoryRing history_;
+    Picture savedpicture_;
+};
+
+}  // namespace pindle

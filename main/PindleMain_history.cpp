@@ -1,0 +1,64 @@
+// The picture history: push, Undo, Redo, Restore, and the question before changes are lost.
+#include <QAction>
+
+#include "main/PindleMain.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Platform.h"
+#include "tools/SpeedButton.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+void TForm1::backup() {
+    history_.push(workArea_->picture());
+    setUndoEnabled(true);
+    setRedoEnabled(false);
+}
+
+// Undo never enables Undo and Redo never enables Redo: the command clicked can only become
+// disabled, and the other one enabled.
+void TForm1::Undo1Click() {
+    if (std::optional<Picture> state = history_.undo()) workArea_->setPicture(std::move(*state));
+    if (history_.undocount() == 0) setUndoEnabled(false);
+    if (history_.redocount() > 0) setRedoEnabled(true);
+}
+
+void TForm1::Redo1Click() {
+    if (std::optional<Picture> state = history_.redo()) workArea_->setPicture(std::move(*state));
+    if (history_.redocount() == 0) setRedoEnabled(false);
+    if (history_.undocount() > 0) setUndoEnabled(true);
+}
+
+void TForm1::resetHistory() {
+    setUndoEnabled(false);
+    setRedoEnabled(false);
+    history_.reset(workArea_->picture());
+}
+
+// Restore is not pushed: afterwards the states before it are gone, so it asks first when
+// the picture has unsaved changes.
+void TForm1::RenewClick() {
+    if (!confirmDiscard()) return;
+    workArea_->setPicture(restorepicture_);
+    tools_->setPage(0);
+    resetHistory();
+}
+
+bool TForm1::hasUnsavedChanges() const {
+    // Pictures share the tiles an edit did not touch, so this compares only what changed.
+    return !(workArea_->picture() == savedpicture_);
+}
+
+void TForm1::markSaved() {
+    savedpicture_ = workArea_->picture();
+}
+
+bool TForm1::confirmDiscard() {
+    if (!hasUnsavedChanges()) return true;
+    return platform_.askYesNo(
+        this, programTitle(),
+        QStringLiteral("The picture has changes that are not saved. Discard them?"));
+}
+
+}  // namespace pindle

@@ -1,0 +1,226 @@
+// The picture's mouse handlers and the repeat timer, driven with real Qt mouse events, and
+// the effect each tool selection applies.
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+#include "tests/ui/UiTestSupport.h"
+#include "tools/SpeedButton.h"
+#include "tools/ToolSettings.h"
+#include "warp/Bulge.h"
+#include "warp/Horizontal.h"
+#include "warp/Pinch.h"
+#include "warp/Smear.h"
+#include "warp/Twirl.h"
+#include "warp/Vertical.h"
+
+namespace pindle::test {
+namespace {
+
+using DispatchTest = UiTest;
+using Effect = WarpDestination (*)(const Picture&, int, int, int, int, ProgressSink&);
+
+Picture applied(Picture p, Effect effect, QPoint at, int r, int h, int times = 1) {
+    NoProgress none;
+    for (int i = 0; i < times; ++i) effect(p, at.x(), at.y(), r, h, none).commitInto(p);
+    return p;
+}
+
+// Press, some ticks while held, release: how often the bulge is applied and that the
+// release pushes once, whether anything changed or not.
+TEST_F(DispatchTest, PressTicksAndReleaseOnTheDeformPage) {
+    struct Case {
+        const char* name;
+        int ticks;
+        QPoint releaseAt;
+        int applications;
+    };
+    const QPoint at(300, 200);
+    const Case cases[] = {
+        {"quick click inside", 0, at, 1},
+        {"two ticks, release inside", 2, {310, 190}, 3},
+        {"one tick, release left of the picture", 1, {-5, 100}, 1},
+        {"one tick, release right of the picture", 1, {700, 100}, 1},
+        {"no tick, release below the picture", 0, {300, 480}, 0},
+    };
+    const Picture original = picture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        work().setPicture(original);
+        form().resetHistory();
+        press(Qt::LeftButton, at);
+        EXPECT_TRUE(work().Timer1->isActive());
+        EXPECT_EQ(settings().clickx, at.x());
+        EXPECT_EQ(settings().clicky, at.y());
+        for (int i = 0; i < c.ticks; ++i) tick();
+        release(Qt::LeftButton, c.releaseAt);
+        EXPECT_FALSE(work().Timer1->isActive());
+        EXPECT_TRUE(samePicture(picture(),
+                                applied(original, Sphericalpengzhang, at, 100, 30, c.applications),
+                                "press-ticks-release"));
+        EXPECT_EQ(form().history().historyindex(), 2);
+        EXPECT_EQ(form().history().undocount(), 1);
+    }
+}
+
+TEST_F(DispatchTest, RightButtonRecordsThePointAndStartsNothing) {
+    const Picture original = picture();
+    press(Qt::RightButton, {100, 120});
+    EXPECT_EQ(settings().clickx, 100);
+    EXPECT_EQ(settings().clicky, 120);
+    EXPECT_FALSE(work().Timer1->isActive());
+    release(Qt::RightButton, {100, 120});
+    EXPECT_EQ(picture(), original);
+    EXPECT_EQ(form().history().undocount(), 0);
+    EXPECT_FALSE(form().Undo1->isEnabled());
+}
+
+// A right press while the left button is held moves the point the later applications use,
+// and does not move the running timer's next tick; releasing it stops the timer.
+TEST_F(DispatchTest, RightPressWhileLeftHeldMovesThePoint) {
+    const Picture original = picture();
+    const QPoint a(200, 200), b(420, 150);
+    press(Qt::LeftButton, a);
+    tick();
+    // Time passes (without events); a restarted timer would have its full second again.
+    QThread::msleep(200);
+    press(Qt::RightButton, b);
+    EXPECT_EQ(settings().clickx, b.x());
+    EXPECT_EQ(settings().clicky, b.y());
+    EXPECT_TRUE(work().Timer1->isActive());
+    EXPECT_LE(work().Timer1->remainingTime(), 900);
+    release(Qt::RightButton, b);
+    EXPECT_FALSE(work().Timer1->isActive());
+    EXPECT_EQ(form().history().undocount(), 0);
+    release(Qt::LeftButton, b);
+    Picture expected = applied(original, Sphericalpengzhang, a, 100, 30);
+    expected = applied(expected, Sphericalpengzhang, b, 100, 30);
+    EXPECT_TRUE(samePicture(picture(), expected, "right-press-while-left-held"));
+    EXPECT_EQ(form().history().undocount(), 1);
+}
+
+// Press, release, double-click, release: one application (the first click), two pushes,
+// and the second press starts the timer again until its release.
+TEST_F(DispatchTest, DoubleClickAppliesOnceAndPushesTwice) {
+    const Picture original = picture();
+    const QPoint at(250, 260);
+    press(Qt::LeftButton, at);
+    release(Qt::LeftButton, at);
+    QTest::mouseDClick(work().Image1, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(work().Timer1->isActive());
+    release(Qt::LeftButton, at);
+    EXPECT_FALSE(work().Timer1->isActive());
+    EXPECT_TRUE(
+        samePicture(picture(), applied(original, Sphericalpengzhang, at, 100, 30), "double-click"));
+    EXPECT_EQ(form().history().historyindex(), 3);
+    EXPECT_EQ(form().history().undocount(), 2);
+}
+
+TEST_F(DispatchTest, SmearRunsOnceOnReleaseWithoutTimer) {
+    tools().TabbedNotebook1->setCurrentIndex(1);
+    clickButton(tools().SpeedButton3);
+    ASSERT_TRUE(settings().smearon);
+    ASSERT_EQ(tools().TrackBar3->value(), 50);
+    const Picture original = picture();
+
+    press(Qt::LeftButton, {200, 200});
+    EXPECT_FALSE(work().Timer1->isActive());
+    release(Qt::LeftButton, {240, 230});
+    Picture expected = original;
+    NoProgress none;
+    tumopic(expected, 200, 200, 240, 230, 50, none).destination.commitInto(expected);
+    EXPECT_TRUE(samePicture(picture(), expected, "smear"));
+    EXPECT_EQ(form().history().undocount(), 1);
+    EXPECT_EQ(tools().ProgressBar1.position(), 0);
+
+    // A release at the press point changes nothing but still pushes.
+    click({300, 300});
+    EXPECT_EQ(picture(), expected);
+    EXPECT_EQ(form().history().undocount(), 2);
+}
+
+TEST_F(DispatchTest, SketchAndMarkingPagesApplyNoEffect) {
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        tools().TabbedNotebook1->setCurrentIndex(page);
+        const Picture before = picture();
+        press(Qt::LeftButton, {300, 200});
+        EXPECT_TRUE(work().Timer1->isActive());
+        tick();
+        tick();
+        tick();
+        release(Qt::LeftButton, {300, 200});
+        EXPECT_FALSE(work().Timer1->isActive());
+        EXPECT_EQ(picture(), before);
+        EXPECT_EQ(form().history().undocount(), 0);
+    }
+}
+
+// Each selection of the tool panel, made with the mouse, and the effect a click applies.
+TEST_F(DispatchTest, ToolSelectionChoosesTheEffect) {
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        Effect effect;
+        int radius, depth;
+    };
+    const Case cases[] = {
+        {"bulge", [] {}, Sphericalpengzhang, 100, 30},
+        {"pinch", [this] { clickButton(tools().SpeedButton2); }, Sphericalshousuo, 100, 30},
+        {"vertical expand",
+         [this] {
+             clickButton(tools().RadioButton2);
+             clickButton(tools().SpeedButton1);
+         },
+         Verticalpengzhang, 100, 30},
+        {"vertical shrink",
+         [this] {
+             clickButton(tools().RadioButton2);
+             clickButton(tools().SpeedButton2);
+         },
+         Verticalshousuo, 100, 30},
+        {"horizontal expand, radius 150",
+         [this] {
+             clickButton(tools().RadioButton3);
+             tools().TrackBar1->setValue(150);
+         },
+         Horizontalpengzhang, 150, 50},
+        {"horizontal shrink",
+         [this] {
+             clickButton(tools().RadioButton3);
+             clickButton(tools().SpeedButton2);
+         },
+         Horizontalshousuo, 100, 30},
+        {"twirl right", [this] { tools().TabbedNotebook1->setCurrentIndex(1); }, Sphericalyouxuan,
+         100, 10},
+        {"twirl left",
+         [this] {
+             tools().TabbedNotebook1->setCurrentIndex(1);
+             clickButton(tools().SpeedButton12);
+         },
+         Sphericalzuoxuan, 100, 10},
+    };
+    const QPoint at(300, 220);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.reset();
+        program = std::make_unique<PindleApplication>(platform);
+        program->start();
+        const Picture original = picture();
+        c.select();
+        click(at);
+        EXPECT_TRUE(
+            samePicture(picture(), applied(original, c.effect, at, c.radius, c.depth), c.name));
+        EXPECT_EQ(settings().warpradius, c.radius);
+        EXPECT_EQ(settings().warpdepth, c.depth);
+        EXPECT_EQ(tools().ProgressBar1.position(), 0);
+        EXPECT_EQ(form().history().undocount(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace pindle::test

@@ -1,0 +1,171 @@
+// The main window's commands: history, Restore, Exit, help pages, and the error guard.
+#include <QAction>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "tests/ui/UiTestSupport.h"
+#include "tools/SpeedButton.h"
+
+namespace pindle::test {
+namespace {
+
+using MainWindowTest = UiTest;
+
+// Undo and Redo, each a menu item and a button that are always enabled together.
+TEST_F(MainWindowTest, UndoAndRedoEnableTogether) {
+    auto expectEnabled = [this](bool undo, bool redo) {
+        EXPECT_EQ(form().Undo1->isEnabled(), undo);
+        EXPECT_EQ(form().SpeedButton5->isEnabled(), undo);
+        EXPECT_EQ(form().Redo1->isEnabled(), redo);
+        EXPECT_EQ(form().SpeedButton10->isEnabled(), redo);
+        EXPECT_TRUE(form().Renew->isEnabled());
+        EXPECT_TRUE(form().SpeedButton6->isEnabled());
+    };
+    const Picture original = picture();
+    click({300, 200});
+    const Picture once = picture();
+    expectEnabled(true, false);
+
+    form().Undo1->trigger();
+    EXPECT_EQ(picture(), original);
+    expectEnabled(false, true);
+
+    clickButton(form().SpeedButton10);  // Redo by its button
+    EXPECT_EQ(picture(), once);
+    expectEnabled(true, false);
+    EXPECT_TRUE(form().SpeedButton10->isChecked());  // the group shows the button clicked last
+
+    click({200, 300});
+    clickButton(form().SpeedButton5);
+    EXPECT_EQ(picture(), once);
+    expectEnabled(true, true);
+    // A push after Undo drops the undone state.
+    click({100, 100});
+    expectEnabled(true, false);
+    EXPECT_EQ(form().history().redocount(), 0);
+    EXPECT_EQ(form().history().historyindex(), 3);
+}
+
+// The sketch threshold changes the picture without a push: Undo shows the state before the
+// last push, and the Redo after it brings that push back, not the sketch.
+TEST_F(MainWindowTest, SketchThresholdIsNotPushed) {
+    const Picture original = picture();
+    click({300, 200});
+    const Picture pushed = picture();
+    tools().TabbedNotebook1->setCurrentIndex(2);
+    tools().TrackBar5->setValue(100);
+    EXPECT_NE(picture(), pushed);
+    EXPECT_EQ(form().history().historyindex(), 2);
+    form().Undo1->trigger();
+    EXPECT_EQ(picture(), original);
+    form().Redo1->trigger();
+    EXPECT_EQ(picture(), pushed);
+}
+
+TEST_F(MainWindowTest, RestoreAsksFirstAndRestartsTheHistory) {
+    const Picture original = picture();
+    click({300, 200});
+    click({320, 220});
+    form().Undo1->trigger();
+    tools().TabbedNotebook1->setCurrentIndex(1);
+    const Picture edited = picture();
+
+    platform.answerYesNo(false);  // keep the changes
+    clickButton(form().SpeedButton6);
+    EXPECT_EQ(picture(), edited);
+    EXPECT_EQ(tools().page(), 1);
+    EXPECT_EQ(form().history().historyindex(), 2);
+
+    platform.answerYesNo(true);
+    form().Renew->trigger();
+    EXPECT_EQ(picture(), original);
+    EXPECT_EQ(tools().page(), 0);
+    EXPECT_EQ(settings().effecttype, 1);
+    EXPECT_EQ(form().history().historyindex(), 1);
+    EXPECT_EQ(form().history().undocount(), 0);
+    EXPECT_EQ(form().history().redocount(), 0);
+    EXPECT_FALSE(form().Undo1->isEnabled());
+    EXPECT_FALSE(form().Redo1->isEnabled());
+    EXPECT_EQ(form().restorepicture(), original);
+    const auto questions = platform.callsOf(ScriptedPlatform::Kind::Question);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text,
+              QStringLiteral("The picture has changes that are not saved. Discard them?"));
+
+    // Unchanged, it restores without asking.
+    platform.clearCalls();
+    form().RenewClick();
+    EXPECT_TRUE(platform.calls().empty());
+}
+
+TEST_F(MainWindowTest, ExitWithoutChangesClosesAtOnce) {
+    form().Exit1->trigger();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(tools().isVisible());
+    EXPECT_TRUE(platform.calls().empty());
+    EXPECT_EQ(form().history().slot(1).width(), 0);  // released
+}
+
+TEST_F(MainWindowTest, ExitWithChangesAsks) {
+    click({300, 200});
+    platform.answerYesNo(false);
+    form().Exit1->trigger();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(tools().isVisible());
+    // The close box asks the same.
+    platform.answerYesNo(true);
+    form().close();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::Question).size(), 2u);
+}
+
+// An effect that fails shows its message once, pushes nothing and leaves the picture as it
+// was. The sliders cannot make the vertical expand's radius equal its depth; the test sets
+// the depth slider directly.
+TEST_F(MainWindowTest, FailingEffectChangesNothing) {
+    clickButton(tools().RadioButton2);
+    tools().TrackBar2->setRange(3, 100);
+    tools().TrackBar2->setValue(100);
+    const Picture original = picture();
+
+    click({300, 200});
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Pindle V3.15"));
+    EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(picture(), original);
+    EXPECT_EQ(form().history().undocount(), 0);
+    EXPECT_FALSE(form().Undo1->isEnabled());
+    EXPECT_FALSE(work().Timer1->isActive());
+
+    // A failing tick stops the timer, so no further tick can repeat the message.
+    press(Qt::LeftButton, {300, 200});
+    ASSERT_TRUE(work().Timer1->isActive());
+    tick();
+    EXPECT_FALSE(work().Timer1->isActive());
+    EXPECT_EQ(takeMessages().size(), 1u);
+    release(Qt::LeftButton, {300, 200});  // its click fails again; the mouse-up does not run
+    EXPECT_EQ(takeMessages().size(), 1u);
+    EXPECT_EQ(picture(), original);
+    EXPECT_EQ(form().history().undocount(), 0);
+}
+
+TEST_F(MainWindowTest, HelpPagesOpenBesideTheProgram) {
+    clickButton(form().SpeedButton7);
+    form().Online1->trigger();
+    form().Help2->trigger();
+    const auto urls = platform.callsOf(ScriptedPlatform::Kind::Url);
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_TRUE(urls[0].url.isLocalFile());
+    EXPECT_TRUE(urls[0].url.toLocalFile().endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_EQ(urls[1].url, urls[0].url);
+    EXPECT_TRUE(urls[2].url.toLocalFile().endsWith(QStringLiteral("/help/faq.html")));
+    // No browser here: nothing else happens.
+    EXPECT_TRUE(platform.messages().empty());
+}
+
+}  // namespace
+}  // namespace pindle::test

@@ -1,0 +1,81 @@
+#include "tests/ui/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "workarea/PictureImage.h"
+
+namespace pindle::test {
+
+void UiTest::SetUpTestSuite() {
+    if (!qApp) {
+        // Kept for the whole run: Qt wants one application object, made before any window.
+        static int argc = 1;
+        static char name[] = "ui_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        useProgramFont();
+    }
+}
+
+void UiTest::SetUp() {
+    program = std::make_unique<PindleApplication>(platform);
+    program->start();
+}
+
+void UiTest::TearDown() {
+    EXPECT_EQ(platform.unanswered(), 0) << "a question or dialog had no scripted answer";
+    EXPECT_EQ(platform.unusedAnswers(), 0u) << "a scripted answer was never asked for";
+    for (const ScriptedPlatform::Call& m : platform.messages())
+        ADD_FAILURE() << "unexpected message: " << m.text.toStdString();
+    program.reset();
+}
+
+void UiTest::press(Qt::MouseButton button, QPoint at) {
+    QTest::mousePress(work().Image1, button, Qt::NoModifier, at);
+}
+
+void UiTest::release(Qt::MouseButton button, QPoint at) {
+    QTest::mouseRelease(work().Image1, button, Qt::NoModifier, at);
+}
+
+void UiTest::click(QPoint at) {
+    press(Qt::LeftButton, at);
+    release(Qt::LeftButton, at);
+}
+
+void UiTest::doubleClick(QPoint at) {
+    press(Qt::LeftButton, at);
+    release(Qt::LeftButton, at);
+    QTest::mouseDClick(work().Image1, Qt::LeftButton, Qt::NoModifier, at);
+    release(Qt::LeftButton, at);
+}
+
+void UiTest::clickButton(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::vector<ScriptedPlatform::Call> UiTest::takeMessages() {
+    std::vector<ScriptedPlatform::Call> messages = platform.messages();
+    platform.clearCalls();
+    return messages;
+}
+
+::testing::AssertionResult samePicture(const Picture& actual, const Picture& expected,
+                                       const char* name) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const QString dir = QDir::current().filePath(QStringLiteral("ui-test-failures"));
+    QDir().mkpath(dir);
+    const QRect all(0, 0, 1 << 20, 1 << 20);
+    pictureArea(actual, all).save(dir + QStringLiteral("/%1-actual.png").arg(name));
+    pictureArea(expected, all).save(dir + QStringLiteral("/%1-expected.png").arg(name));
+    return ::testing::AssertionFailure()
+           << name << " differs (" << actual.width() << " x " << actual.height() << " against "
+           << expected.width() << " x " << expected.height() << "); written to "
+           << dir.toStdString();
+}
+
+}  // namespace pindle::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <memory>
+#include <vector>
+
+#include "main/PindleApplication.h"
+#include "main/PindleMain.h"
+#include "picture/Picture.h"
+#include "platform/ScriptedPlatform.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle::test {
+
+// The whole program, started headless with the scripted platform answering its dialogs.
+// Every test ends with no unanswered question, no unused answer and no message it did not
+// take.
+class UiTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    TForm1& form() { return *program->form1; }
+    TWork_area& work() { return *program->workArea; }
+    TTools& tools() { return *program->tools; }
+    ToolSettings& settings() { return program->settings; }
+    const Picture& picture() { return work().picture(); }
+
+    // Real mouse events on Image1, at picture coordinates.
+    void press(Qt::MouseButton button, QPoint at);
+    void release(Qt::MouseButton button, QPoint at);
+    void click(QPoint at);  // press and release
+    // The four events Qt sends for a double click: press, release, double-click, release.
+    void doubleClick(QPoint at);
+    // A tick of Timer1, as the timer would deliver it.
+    void tick() { work().runTimer1Tick(); }
+    // A click on a button of the tool panel or the tool bar.
+    void clickButton(QWidget* button);
+
+    // The messages shown so far; they count as seen.
+    std::vector<ScriptedPlatform::Call> takeMessages();
+
+    ScriptedPlatform platform;
+    std::unique_ptr<PindleApplication> program;
+};
+
+// Writes both pictures under the build folder when they differ, so a failure can be seen.
+::testing::AssertionResult samePicture(const Picture& actual, const Picture& expected,
+                                       const char* name = "picture");
+
+}  // namespace pindle::test

@@ -1,0 +1,196 @@
+// The tool panel's window and controls, with their start values.
+#include "tools/Tools_s.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "tools/SpeedButton.h"
+
+namespace pindle {
+
+namespace {
+
+// A horizontal track bar, 17 pixels high, with tick marks below one unit apart.
+QSlider* makeTrackBar(QWidget* parent, const char* name, int x, int y, int width, int minimum,
+                      int maximum, int position) {
+    auto* bar = new QSlider(Qt::Horizontal, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setGeometry(x, y, width, 17);
+    bar->setRange(minimum, maximum);
+    bar->setValue(position);
+    bar->setSingleStep(1);
+    bar->setPageStep(2);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(1);
+    return bar;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+SpeedButton* makeSpeedButton(QWidget* parent, const char* name, int x, int y, const char* glyph,
+                             QButtonGroup* group) {
+    auto* button = new SpeedButton(parent, QStringLiteral(":/pindle/buttons/") +
+                                               QString::fromLatin1(glyph) + QStringLiteral(".png"));
+    button->setObjectName(QString::fromLatin1(name));
+    button->move(x, y);
+    button->setCheckable(true);
+    group->addButton(button);
+    return button;
+}
+
+QRadioButton* makeRadioButton(QWidget* parent, const char* name, int y, const QString& text) {
+    auto* radio = new QRadioButton(text, parent);
+    radio->setObjectName(QString::fromLatin1(name));
+    radio->setGeometry(8, y, 81, 17);
+    return radio;
+}
+
+}  // namespace
+
+void ClickPanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onClick)
+        onClick();
+}
+
+TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea, QWidget* owner)
+    : QWidget(owner,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      TabbedNotebook1(new QTabWidget(this)),
+      ProgressBar1Widget(new QProgressBar(this)),
+      ProgressBar1(ProgressBar1Widget),
+      platform_(platform),
+      settings_(settings),
+      workArea_(workArea) {
+    setObjectName(QStringLiteral("Tools"));
+    setWindowTitle(QStringLiteral("工具"));
+    move(629, 90);
+    resize(241, 506);
+
+    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
+    TabbedNotebook1->setGeometry(0, 0, 228, 250);
+    const char* captions[] = {"变形", "扭曲", "素描", "标识"};
+    QWidget* pages[4];
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget;
+        TabbedNotebook1->addTab(pages[i], QString::fromUtf8(captions[i]));
+    }
+    buildDeformPage(pages[0]);
+    buildTwistPage(pages[1]);
+    buildSketchPage(pages[2]);
+    buildMarkingPage(pages[3]);
+    TabbedNotebook1->setCurrentIndex(0);
+
+    ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1Widget->setGeometry(0, 251, 228, 17);
+    ProgressBar1.setMaximum(500);
+    ProgressBar1.setPosition(0);
+
+    // Qt reports changes while the controls are set up; the handlers are connected only now
+    // that every control holds its start value.
+    connectHandlers();
+}
+
+void TTools::buildDeformPage(QWidget* page) {
+    RadioButton1 = makeRadioButton(page, "RadioButton1", 8, QStringLiteral("球状变形"));
+    RadioButton2 = makeRadioButton(page, "RadioButton2", 32, QStringLiteral("垂直变形"));
+    RadioButton3 = makeRadioButton(page, "RadioButton3", 56, QStringLiteral("水平变形"));
+    RadioButton1->setChecked(true);
+
+    Panel1 = new QFrame(page);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(112, 8, 97, 65);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    deformGroup_ = new QButtonGroup(this);
+    SpeedButton1 = makeSpeedButton(Panel1, "SpeedButton1", 8, 8, "bulge", deformGroup_);
+    SpeedButton2 = makeSpeedButton(Panel1, "SpeedButton2", 56, 8, "pinch", deformGroup_);
+    SpeedButton1->setChecked(true);
+
+    Label3 = makeLabel(page, "Label3", 8, 109, QStringLiteral("缩放"));
+    TrackBar1 = makeTrackBar(page, "TrackBar1", 32, 104, 161, 10, 500, 100);
+    Label2 = makeLabel(page, "Label2", 192, 109, QStringLiteral("100"));
+    Label4 = makeLabel(page, "Label4", 8, 149, QStringLiteral("指针"));
+    TrackBar2 = makeTrackBar(page, "TrackBar2", 32, 144, 161, 3, 60, 30);
+    Label5 = makeLabel(page, "Label5", 192, 149, QStringLiteral("30"));
+}
+
+void TTools::buildTwistPage(QWidget* page) {
+    // No button of this page is pressed until the page is entered.
+    twistGroup_ = new QButtonGroup(this);
+    SpeedButton11 = makeSpeedButton(page, "SpeedButton11", 16, 8, "twirl_right", twistGroup_);
+    SpeedButton12 = makeSpeedButton(page, "SpeedButton12", 64, 8, "twirl_left", twistGroup_);
+    SpeedButton3 = makeSpeedButton(page, "SpeedButton3", 112, 8, "smear", twistGroup_);
+
+    Label13 = makeLabel(page, "Label13", 16, 42, QStringLiteral("扩散"));
+    TrackBar3 = makeTrackBar(page, "TrackBar3", 40, 40, 145, 10, 500, 100);
+    Label6 = makeLabel(page, "Label6", 185, 42, QStringLiteral("100"));
+    Label14 = makeLabel(page, "Label14", 16, 75, QStringLiteral("指针"));
+    TrackBar4 = makeTrackBar(page, "TrackBar4", 40, 72, 145, 2, 30, 10);
+    Label7 = makeLabel(page, "Label7", 185, 75, QStringLiteral("10"));
+
+    Button1 = new QPushButton(QStringLiteral("波浪效果"), page);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(8, 128, 62, 25);
+}
+
+void TTools::buildSketchPage(QWidget* page) {
+    Label8 = makeLabel(page, "Label8", 16, 48, QStringLiteral("调整效果:"));
+    TrackBar5 = makeTrackBar(page, "TrackBar5", 8, 72, 185, 1, 255, 150);
+    Label9 = makeLabel(page, "Label9", 198, 75, QStringLiteral("150"));
+}
+
+void TTools::buildMarkingPage(QWidget* page) {
+    markingGroup_ = new QButtonGroup(this);
+    SpeedButton14 = makeSpeedButton(page, "SpeedButton14", 16, 32, "line", markingGroup_);
+    SpeedButton15 = makeSpeedButton(page, "SpeedButton15", 56, 32, "pen", markingGroup_);
+    SpeedButton13 = makeSpeedButton(page, "SpeedButton13", 96, 32, "text", markingGroup_);
+    SpeedButton14->setToolTip(QStringLiteral("直线"));
+    SpeedButton15->setToolTip(QStringLiteral("画笔"));
+    SpeedButton13->setToolTip(QStringLiteral("文本"));
+    SpeedButton14->setChecked(true);
+
+    Panel2 = new ClickPanel(page);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(136, 32, 25, 21);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setToolTip(QStringLiteral("选择颜色"));
+    Panel2->setAutoFillBackground(true);
+    QPalette swatch = Panel2->palette();
+    swatch.setColor(QPalette::Window, Qt::red);
+    Panel2->setPalette(swatch);
+
+    TrackBar6 = makeTrackBar(page, "TrackBar6", 8, 80, 158, 1, 100, 3);
+    Label10 = makeLabel(page, "Label10", 168, 83, QStringLiteral("3"));
+}
+
+int TTools::page() const {
+    return TabbedNotebook1->currentIndex();
+}
+
+QColor TTools::markingColour() const {
+    return Panel2->palette().color(QPalette::Window);
+}
+
+void TTools::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+}  // namespace pindle

@@ -1,0 +1,269 @@
+// The tool panel's handlers: they write the tool settings, re-range the depth sliders when a
+// radius changes, and start the whole-picture effects.
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "picture/Precision.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Platform.h"
+#include "tools/SpeedButton.h"
+#include "tools/ToolSettings.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+namespace {
+
+const QString kClickHint = QStringLiteral("Click or Keep Down");
+const QString kSmearHint = QStringLiteral("Keep Down and move");
+
+// Round(r / d) of the quotient in extended precision, ties to even.
+int roundedQuotient(int r, long double d) {
+    return static_cast<int>(Round(static_cast<ext>(r) / d));
+}
+
+}  // namespace
+
+void TTools::run(const std::function<void()>& handler) {
+    runGuarded(platform_, this, handler);
+}
+
+template <typename Signal, typename Sender>
+void TTools::handle(Sender* sender, Signal signal, void (TTools::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { run([this, handler] { (this->*handler)(); }); });
+}
+
+// Speed buttons run on every click, also of the button already pressed; setting a button
+// pressed from code runs nothing. A radio button runs its handler whenever it becomes
+// checked, by the user or by code, and not when clicked while already checked.
+void TTools::connectHandlers() {
+    auto onChecked = [this](QRadioButton* radio, void (TTools::*handler)()) {
+        connect(radio, &QRadioButton::toggled, this, [this, handler](bool checked) {
+            if (checked) run([this, handler] { (this->*handler)(); });
+        });
+    };
+    onChecked(RadioButton1, &TTools::RadioButton1Click);
+    onChecked(RadioButton2, &TTools::RadioButton2Click);
+    onChecked(RadioButton3, &TTools::RadioButton3Click);
+
+    handle(SpeedButton1, &SpeedButton::clicked, &TTools::SpeedButton1Click);
+    handle(SpeedButton2, &SpeedButton::clicked, &TTools::SpeedButton2Click);
+    handle(SpeedButton11, &SpeedButton::clicked, &TTools::SpeedButton11Click);
+    handle(SpeedButton12, &SpeedButton::clicked, &TTools::SpeedButton12Click);
+    handle(SpeedButton3, &SpeedButton::clicked, &TTools::SpeedButton3Click);
+    handle(SpeedButton14, &SpeedButton::clicked, &TTools::SpeedButton14Click);
+    handle(SpeedButton15, &SpeedButton::clicked, &TTools::SpeedButton15Click);
+    handle(SpeedButton13, &SpeedButton::clicked, &TTools::SpeedButton13Click);
+
+    handle(TrackBar1, &QSlider::valueChanged, &TTools::TrackBar1Change);
+    handle(TrackBar2, &QSlider::valueChanged, &TTools::TrackBar2Change);
+    handle(TrackBar3, &QSlider::valueChanged, &TTools::TrackBar3Change);
+    handle(TrackBar4, &QSlider::valueChanged, &TTools::TrackBar4Change);
+    handle(TrackBar5, &QSlider::valueChanged, &TTools::TrackBar5Change);
+    handle(TrackBar6, &QSlider::valueChanged, &TTools::TrackBar6Change);
+
+    handle(Button1, &QPushButton::clicked, &TTools::Button1Click);
+    Panel2->onClick = [this] { run([this] { Panel2Click(); }); };
+
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this,
+            [this](int index) { run([this, index] { TabbedNotebook1Change(index); }); });
+}
+
+void TTools::setPage(int newPage) {
+    if (newPage == page()) return;
+    {
+        const QSignalBlocker blocker(TabbedNotebook1);
+        TabbedNotebook1->setCurrentIndex(newPage);
+    }
+    TabbedNotebook1Change(newPage);
+}
+
+void TTools::RadioButton1Click() {
+    settings_.effectfamily = 1;
+}
+
+void TTools::RadioButton2Click() {
+    settings_.effectfamily = 2;
+}
+
+void TTools::RadioButton3Click() {
+    settings_.effectfamily = 3;
+}
+
+void TTools::SpeedButton1Click() {
+    settings_.effecttype = 1;
+    workArea_.setsigncursor();
+    workArea_.setHint(kClickHint);
+}
+
+void TTools::SpeedButton2Click() {
+    settings_.effecttype = 2;
+    workArea_.setsigncursor();
+    workArea_.setHint(kClickHint);
+}
+
+void TTools::showTwirlDepth(bool visible) {
+    TrackBar4->setVisible(visible);
+    Label14->setVisible(visible);
+    Label7->setVisible(visible);
+}
+
+void TTools::SpeedButton11Click() {
+    settings_.effecttype = 3;
+    settings_.smearon = false;
+    workArea_.setsigncursor();
+    workArea_.setHint(kClickHint);
+    showTwirlDepth(true);
+}
+
+void TTools::SpeedButton12Click() {
+    settings_.effecttype = 4;
+    settings_.smearon = false;
+    workArea_.setsigncursor();
+    workArea_.setHint(kClickHint);
+    showTwirlDepth(true);
+}
+
+// The smear has no depth: its slider is hidden, and its radius starts at 50.
+void TTools::SpeedButton3Click() {
+    settings_.smearon = true;
+    settings_.effecttype = 5;
+    workArea_.setsigncursor();
+    workArea_.setHint(kSmearHint);
+    TrackBar4->hide();
+    TrackBar3->setValue(50);
+    Label14->hide();
+    Label7->hide();
+}
+
+void TTools::SpeedButton14Click() {
+    settings_.marktool = 1;
+    workArea_.setsigncursor();
+}
+
+void TTools::SpeedButton15Click() {
+    settings_.marktool = 2;
+    workArea_.setsigncursor();
+}
+
+void TTools::SpeedButton13Click() {
+    settings_.marktool = 3;
+    workArea_.setsigncursor();
+}
+
+// A new radius re-ranges the depth slider (both bounds at once) and moves it to a third of
+// the radius; each move of the depth slider runs its own handler, so its label follows.
+void TTools::TrackBar1Change() {
+    const int r = TrackBar1->value();
+    Label2->setText(QString::number(r));
+    Label2->adjustSize();
+    TrackBar2->setRange(roundedQuotient(r, 10), roundedQuotient(r, 1.5L));
+    TrackBar2->setValue(roundedQuotient(r, 3));
+    settings_.warpradius = r;
+    ProgressBar1.setMaximum(4 * r);
+}
+
+void TTools::TrackBar2Change() {
+    Label5->setText(QString::number(TrackBar2->value()));
+    Label5->adjustSize();
+}
+
+void TTools::TrackBar3Change() {
+    const int r = TrackBar3->value();
+    Label6->setText(QString::number(r));
+    Label6->adjustSize();
+    TrackBar4->setRange(roundedQuotient(r, 50), roundedQuotient(r, 3));
+    TrackBar4->setValue(roundedQuotient(r, 10));
+    settings_.warpradius = r;
+    ProgressBar1.setMaximum(4 * r);
+}
+
+void TTools::TrackBar4Change() {
+    Label7->setText(QString::number(TrackBar4->value()));
+    Label7->adjustSize();
+}
+
+void TTools::TrackBar5Change() {
+    workArea_.twovalue(TrackBar5->value());
+    Label9->setText(QString::number(TrackBar5->value()));
+    Label9->adjustSize();
+}
+
+void TTools::TrackBar6Change() {
+    settings_.penwidth = TrackBar6->value();
+    Label10->setText(QString::number(settings_.penwidth));
+    Label10->adjustSize();
+}
+
+void TTools::Panel2Click() {
+    if (const std::optional<QColor> chosen = platform_.chooseColour(this, markingColour())) {
+        QPalette swatch = Panel2->palette();
+        swatch.setColor(QPalette::Window, *chosen);
+        Panel2->setPalette(swatch);
+    }
+    // TODO(marking): the text box's font colour := the swatch's colour, chosen or not.
+}
+
+void TTools::Button1Click() {
+    if (workArea_.picture().isEmpty()) {
+        platform_.showMessage(this, programTitle(), QStringLiteral("Please input a picture"),
+                              MessageIcon::None);
+        return;
+    }
+    workArea_.WaveWrap(2, 6, 2);
+}
+
+// Runs when the page changes, by the user or by code. Entering page 0 always selects the
+// spherical bulge, page 1 the right twirl, page 3 the line with width 3; page 2 makes the
+// sketch source from the picture as it is now. The sliders keep their positions.
+void TTools::TabbedNotebook1Change(int NewTab) {
+    switch (NewTab) {
+        case 0:
+            settings_.effectfamily = 1;
+            settings_.smearon = false;
+            settings_.effecttype = 1;
+            settings_.warpradius = TrackBar1->value();
+            settings_.warpdepth = TrackBar2->value();
+            SpeedButton1->setChecked(true);
+            RadioButton1->setChecked(true);  // runs RadioButton1Click when it was not checked
+            ProgressBar1.setMaximum(4 * TrackBar1->value());
+            workArea_.setHint(kClickHint);
+            break;
+        case 1:
+            settings_.effectfamily = 1;
+            settings_.smearon = false;
+            settings_.effecttype = 3;
+            settings_.warpradius = TrackBar3->value();
+            settings_.warpdepth = TrackBar4->value();
+            SpeedButton11->setChecked(true);
+            ProgressBar1.setMaximum(4 * TrackBar3->value());
+            showTwirlDepth(true);
+            workArea_.setHint(kClickHint);
+            break;
+        case 2:
+            settings_.effectfamily = 0;
+            workArea_.picsobel();
+            workArea_.Image1->setCursor(Qt::ArrowCursor);
+            workArea_.setHint(QString());
+            break;
+        case 3:
+            settings_.effectfamily = 0;
+            workArea_.Image1->setCursor(Qt::CrossCursor);
+            settings_.marktool = 1;
+            settings_.penwidth = 3;
+            SpeedButton14->setChecked(true);
+            workArea_.setHint(QString());
+            break;
+        default:
+            break;
+    }
+    workArea_.setsigncursor();
+}
+
+}  // namespace pindle

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include "picture/Picture.h"
+#include "warp/WarpPass.h"
+
+namespace pindle {
+
+// The mouse buttons and keys held at a mouse event, and whether a press is the second press
+// of a double click.
+struct ShiftState {
+    bool left = false;
+    bool right = false;
+    bool middle = false;
+    bool doubleClick = false;
+    Qt::KeyboardModifiers keys;
+};
+
+// Who receives the picture's mouse events, already in the order the handlers rely on.
+class PictureMouseTarget {
+  public:
+    virtual ~PictureMouseTarget() = default;
+    virtual void pictureMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y) = 0;
+    // A release; `click` says whether the click comes before the mouse-up.
+    virtual void pictureMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y,
+                                bool click) = 0;
+    virtual void pictureMouseMove(ShiftState shift, int x, int y) = 0;
+};
+
+// The picture control: owns the picture, always has its size, paints only the part asked
+// for, and turns Qt's mouse events into press, click, release and move in this order:
+// - a press of any button over the picture is delivered (the second press of a double
+//   click too, which Qt sends as a double-click event);
+// - after a left press the control holds the mouse until the left release: moves and
+//   releases are delivered wherever the pointer is; otherwise only over the picture (Qt
+//   also holds the mouse after other presses; what falls outside is dropped);
+// - a left release after a left press delivers the click first, when it lies over the
+//   picture and the press was not the second press of a double click.
+class PictureControl : public QWidget {
+  public:
+    explicit PictureControl(QWidget* parent);
+
+    void setTarget(PictureMouseTarget* target) { target_ = target; }
+
+    const Picture& picture() const { return picture_; }
+    // Replaces the picture; the control takes its size.
+    void setPicture(Picture picture);
+    // The picture takes the destination's box; only that box is repainted.
+    void commit(const WarpDestination& destination);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    void press(QMouseEvent* event, bool secondPress);
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+
+    Picture picture_;
+    PictureMouseTarget* target_ = nullptr;
+    bool leftHeld_ = false;      // a left press on the picture holds the mouse
+    bool clickPending_ = false;  // that press may still end in a click
+};
+
+}  // namespace pindle

@@ -1,0 +1,91 @@
+#include "workarea/Work_area_s.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QScrollArea>
+#include <QTimer>
+
+#include "filters/Threshold.h"
+#include "platform/ErrorGuard.h"
+#include "tools/ToolSettings.h"
+#include "workarea/PictureImage.h"
+
+namespace pindle {
+
+namespace {
+
+// The picture shown at start: a face over a fine grid, which shows every deform clearly.
+Picture builtInPicture() {
+    const QImage image(QStringLiteral(":/pindle/sample.png"));
+    if (image.isNull()) return Picture(605, 469);
+    return pictureFromImage(image);
+}
+
+}  // namespace
+
+TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1)
+    : platform_(platform), settings_(settings), form1_(form1) {
+    setObjectName(QStringLiteral("Work_area"));
+    setWindowTitle(QStringLiteral("工作区域"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    ScrollBox = new QScrollArea;
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox->setBackgroundRole(QPalette::Window);
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+
+    Image1 = new PictureControl(ScrollBox);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setTarget(this);
+    Image1->setPicture(builtInPicture());
+    ScrollBox->setWidget(Image1);
+    setHint(QStringLiteral("单击控制"));
+    setWidget(ScrollBox);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TWork_area::runTimer1Tick);
+
+    resize(615, 506);
+}
+
+TWork_area::~TWork_area() = default;
+
+void TWork_area::setHint(const QString& hint) {
+    Image1->setToolTip(hint);
+}
+
+void TWork_area::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TWork_area::FormShow() {
+    circleleft = circletop = circleright = circlebottom = circlearcx = circlearcy = -200;
+    settings_.warpradius = 100;
+    pen_ = QPen(Qt::black, 1, Qt::SolidLine);
+    // Qt paints every widget double-buffered already.
+    memomove = false;
+    memosize = false;
+}
+
+void TWork_area::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void TWork_area::guarded(const std::function<void()>& handler) {
+    runGuarded(platform_, this, handler, [this] { Timer1->stop(); });
+}
+
+void TWork_area::releaseSketchSource() {
+    sketchsource_.reset();
+}
+
+}  // namespace pindle

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPen>
+#include <functional>
+#include <memory>
+
+#include "picture/Picture.h"
+#include "workarea/PictureControl.h"
+
+class QScrollArea;
+class QSlider;
+class QTimer;
+
+namespace pindle {
+
+class Platform;
+class ProgressBar;
+class SketchSource;
+class TForm1;
+class TTools;
+struct ToolSettings;
+
+// The work area: the one document window of the main window. It shows the picture in
+// Image1, turns mouse actions on it into edits, and holds the effects that the mouse and
+// the tool panel apply. Every edit goes through an effect method here, which reads its
+// sliders, runs the engine, commits the result into Image1 and resets the progress bar.
+class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
+    Q_OBJECT
+  public:
+    TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1);
+    ~TWork_area() override;
+    // The tool panel is made after the work area; it is handed over once it exists.
+    void attachTools(TTools& tools) { tools_ = &tools; }
+
+    QScrollArea* ScrollBox;  // the scrolling view around Image1
+    PictureControl* Image1;
+    QTimer* Timer1;
+
+    const Picture& picture() const { return Image1->picture(); }
+    void setPicture(Picture picture) { Image1->setPicture(std::move(picture)); }
+    // The picture's tool tip ("hint"); an empty text clears it.
+    void setHint(const QString& hint);
+
+    // Show behaviour, run when the window is first shown.
+    void FormShow();
+
+    // The picture's mouse handlers and the repeat timer, in the order the picture control
+    // delivers them. They throw on failure; the guard is where the events come in.
+    void Image1MouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y);
+    void Image1Click();
+    void Image1MouseUp(Qt::MouseButton Button, ShiftState Shift, int X, int Y);
+    void Image1MouseMove(ShiftState Shift, int X, int Y);
+    void Timer1Timer();
+    // What one tick of Timer1 runs, guarded; tests drive the ticks through it.
+    void runTimer1Tick();
+
+    // The dispatchers of the three effect families.
+    void SphericalStretch(int x, int y);
+    void VerticalStretch(int x, int y);
+    void HorizontalStretch(int x, int y);
+
+    // The effects. The deforms read their radius and depth sliders and set warpradius and
+    // warpdepth; none of them pushes into the history.
+    void Sphericalpengzhang(int x, int y);
+    void Sphericalshousuo(int x, int y);
+    void Sphericalyouxuan(int x, int y);
+    void Sphericalzuoxuan(int x, int y);
+    void Verticalpengzhang(int a, int b);
+    void Verticalshousuo(int a, int b);
+    void Horizontalpengzhang(int a, int b);
+    void Horizontalshousuo(int a, int b);
+    // The smear from the press point (clickx, clicky) to (x, y).
+    void tumopic(int x, int y);
+    // The wave over the whole picture; pushes its result itself.
+    void WaveWrap(int xscale, int yscale, int amplitude);
+    // The sketch: picsobel makes the sketch source from the picture, twovalue puts its
+    // black-and-white form at a threshold into the picture. Neither pushes.
+    void picsobel();
+    void twovalue(int threshold);
+    bool hasSketchSource() const { return sketchsource_ != nullptr; }
+    void releaseSketchSource();
+
+    // The picture's cursor for the current tool.
+    void setsigncursor();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // The work area holds the picture: it cannot be closed.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void pictureMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y) override;
+    void pictureMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y,
+                        bool click) override;
+    void pictureMouseMove(ShiftState shift, int x, int y) override;
+    // Runs a handler under the error guard; a failure stops Timer1 first, so that no tick
+    // comes while the message is open and none repeats the failing effect.
+    void guarded(const std::function<void()>& handler);
+
+    // Starts Timer1 unless it runs already (a restart would move its next tick).
+    void enableTimer1();
+    void dispatch(int x, int y);
+    int page() const;
+    // A deform's radius and depth sliders into warpradius and warpdepth.
+    void readDeformSliders(const QSlider* radius, const QSlider* depth);
+    ProgressBar& progress();
+    // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
+    void resetProgress();
+
+    // TODO(marking): the pointer circle, the pen step, the marking press and release.
+    // These are the places in the handlers where they go; until then they do nothing.
+    void erasecircle();
+    void drawcircle();
+    void circleStep(int X, int Y);
+    void penStep(ShiftState Shift, int X, int Y);
+    void markingPress(int X, int Y);
+    void markingRelease(int X, int Y);
+
+    Platform& platform_;
+    ToolSettings& settings_;
+    TForm1& form1_;
+    TTools* tools_ = nullptr;
+    bool shown_ = false;
+
+    std::unique_ptr<SketchSource> sketchsource_;
+
+    // The pointer circle drawn last, in window coordinates, and the window's pen.
+    int circleleft = 0;
+    int circletop = 0;
+    int circleright = 0;
+    int circlebottom = 0;
+    int circlearcx = 0;
+    int circlearcy = 0;
+    QPen pen_;
+    // The text box being moved or resized with the left button.
+    bool memomove = false;
+    bool memosize = false;
+};
+
+}  // namespace pindle

@@ -1,0 +1,137 @@
+// The picture's mouse handlers, the repeat timer and the three dispatchers.
+#include <QTimer>
+
+#include "main/PindleMain.h"
+#include "tools/ToolSettings.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+void TWork_area::pictureMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y) {
+    guarded([&] { Image1MouseDown(button, shift, x, y); });
+}
+
+// The click and the mouse-up of one release run under one guard: a click whose effect
+// fails ends the release there, so nothing is pushed.
+void TWork_area::pictureMouseUp(Qt::MouseButton button, ShiftState shift, int x, int y,
+                                bool click) {
+    guarded([&] {
+        if (click) Image1Click();
+        Image1MouseUp(button, shift, x, y);
+    });
+}
+
+void TWork_area::pictureMouseMove(ShiftState shift, int x, int y) {
+    guarded([&] { Image1MouseMove(shift, x, y); });
+}
+
+void TWork_area::runTimer1Tick() {
+    guarded([this] { Timer1Timer(); });
+}
+
+int TWork_area::page() const {
+    return tools_ ? tools_->page() : 0;
+}
+
+void TWork_area::enableTimer1() {
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void TWork_area::Image1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y) {
+    settings_.clickx = X;
+    settings_.clicky = Y;
+    if (Shift.left && !settings_.smearon) enableTimer1();
+    if (Shift.left && page() == 3) markingPress(X, Y);
+}
+
+void TWork_area::Image1Click() {
+    dispatch(settings_.clickx, settings_.clicky);
+}
+
+void TWork_area::Timer1Timer() {
+    dispatch(settings_.clickx, settings_.clicky);
+}
+
+void TWork_area::Image1MouseUp(Qt::MouseButton Button, ShiftState, int X, int Y) {
+    const bool left = Button == Qt::LeftButton;
+    if (left && page() == 1 && settings_.smearon) tumopic(X, Y);
+    if (left && (page() == 0 || page() == 1)) form1_.backup();
+    Timer1->stop();
+    if (left && page() == 3) markingRelease(X, Y);
+}
+
+void TWork_area::Image1MouseMove(ShiftState Shift, int X, int Y) {
+    erasecircle();
+    circleStep(X, Y);
+    penStep(Shift, X, Y);
+}
+
+void TWork_area::dispatch(int x, int y) {
+    switch (settings_.effectfamily) {
+        case 1:
+            SphericalStretch(x, y);
+            break;
+        case 2:
+            VerticalStretch(x, y);
+            break;
+        case 3:
+            HorizontalStretch(x, y);
+            break;
+        default:
+            break;
+    }
+}
+
+void TWork_area::SphericalStretch(int x, int y) {
+    switch (settings_.effecttype) {
+        case 1:
+            Sphericalpengzhang(x, y);
+            break;
+        case 2:
+            Sphericalshousuo(x, y);
+            break;
+        case 3:
+            Sphericalyouxuan(x, y);
+            break;
+        case 4:
+            Sphericalzuoxuan(x, y);
+            break;
+        default:  // 5 while the smear is selected: it runs on release
+            break;
+    }
+}
+
+void TWork_area::VerticalStretch(int x, int y) {
+    if (settings_.effecttype == 1)
+        Verticalpengzhang(x, y);
+    else if (settings_.effecttype == 2)
+        Verticalshousuo(x, y);
+}
+
+void TWork_area::HorizontalStretch(int x, int y) {
+    if (settings_.effecttype == 1)
+        Horizontalpengzhang(x, y);
+    else if (settings_.effecttype == 2)
+        Horizontalshousuo(x, y);
+}
+
+// TODO(marking): the pointer circle. erasecircle repaints the square of the circle drawn
+// last; circleStep, on the deform and twist pages with the pointer at least 3 pixels
+// inside the picture, records the square of radius warpradius around the pointer and
+// calls drawcircle.
+void TWork_area::erasecircle() {}
+void TWork_area::drawcircle() {}
+void TWork_area::circleStep(int, int) {}
+
+// TODO(marking): the pen step (left button held, marking page, pen tool) and the marking
+// press and release of the current marktool.
+void TWork_area::penStep(ShiftState, int, int) {}
+void TWork_area::markingPress(int, int) {}
+void TWork_area::markingRelease(int, int) {}
+
+// TODO(marking): the cursor of the current tool on the marking page (cross-hair, pen,
+// I-beam); the default arrow on the other pages.
+void TWork_area::setsigncursor() {}
+
+}  // namespace pindle
