@@ -65,16 +65,24 @@ SmearGeometry::SmearGeometry(int cx, int cy, int qx, int qy, int R) : R_(R) {
     const ext A = R + d_ / 2;
     const ext B = R + d_;
     s_ = stored((2 * (A * A) - B * B) / d_);
+
+    reach2_ = A * A;
+    const ext F = (R + d_) + s_;
+    profile2_ = F * F;
+    if (oblique()) {
+        mxOverK_ = mx_ / k_;
+        slopeSum_ = 1 / k_ + k_;
+        rootX_ = std::sqrt(k_ * k_ + 1);
+        rootY_ = std::sqrt(1 / (k_ * k_) + 1);
+    }
 }
 
 double SmearGeometry::shift(long double t2) const {
-    const ext F = (R_ + d_) + s_;
-    return static_cast<double>(stored(std::sqrt(F * F - t2) - d_ / 2 - R_ - s_));
+    return static_cast<double>(stored(std::sqrt(profile2_ - t2) - d_ / 2 - R_ - s_));
 }
 
 double SmearGeometry::halfChord(long double t2) const {
-    const ext A = R_ + d_ / 2;
-    return static_cast<double>(stored(std::sqrt(A * A - t2)));
+    return static_cast<double>(stored(std::sqrt(reach2_ - t2)));
 }
 
 SmearGeometry::Span SmearGeometry::columns() const {
@@ -94,7 +102,7 @@ SmearGeometry::Span SmearGeometry::rows(std::int64_t x) const {
 SmearGeometry::Point SmearGeometry::source(std::int64_t x, std::int64_t y) const {
     if (oblique()) {
         const ext k = k_;
-        const ext ux = stored(((my_ - y) + x * k + mx_ / k) / (1 / k + k));
+        const ext ux = stored(((my_ - y) + x * k + mxOverK_) / slopeSum_);
         const ext uy = stored(my_ - (ux - mx_) / k);
         const ext t2 = (ux - mx_) * (ux - mx_) + (uy - my_) * (uy - my_);
         const ext w = halfChord(t2);
@@ -108,8 +116,8 @@ SmearGeometry::Point SmearGeometry::source(std::int64_t x, std::int64_t y) const
         const ext Ey = stored(uy + (Ex - ux) * k);
         const ext D = stored(std::sqrt((x - Ex) * (x - Ex) + (y - Ey) * (y - Ey)));
         const ext m = release ? stored(w * D / (w - e)) - D : D - stored(w * D / (w + e));
-        return {static_cast<double>(stored(x - sx_ * m / std::sqrt(k * k + 1))),
-                static_cast<double>(stored(y - sy_ * m / std::sqrt(1 / (k * k) + 1)))};
+        return {static_cast<double>(stored(x - sx_ * m / rootX_)),
+                static_cast<double>(stored(y - sy_ * m / rootY_))};
     }
     // Straight drags: only the coordinate along the drag moves.
     const bool horizontal = case_ == 5 || case_ == 6;

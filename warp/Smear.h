@@ -70,6 +70,11 @@ class SmearGeometry {
     long double k_ = 0;            // stored; cases 1 to 4
     long double n_ = 1;            // sqrt(k^2 + 1); cases 1 to 4
     long double s_ = 0;            // stored
+    // Per-pass constants of the formulas, worked out once in the same order of operations:
+    // (R + d/2)^2, ((R + d) + s)^2; for cases 1 to 4 mx/k, 1/k + k, sqrt(k^2 + 1) and
+    // sqrt(1/k^2 + 1).
+    long double reach2_ = 0, profile2_ = 0;
+    long double mxOverK_ = 0, slopeSum_ = 0, rootX_ = 1, rootY_ = 1;
 };
 
 }  // namespace pindle

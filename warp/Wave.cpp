@@ -37,6 +37,29 @@ WaveGeometry::Pixel WaveGeometry::source(int x, int y) const {
     return {foldColumn(xs, width_), foldRow(ys, height_)};
 }
 
+namespace {
+
+// A shift as the pass uses it. Round(p + shift) for a whole p: when the shift lies clearly
+// away from a half, that is p + Round(shift) for every coordinate a picture can have (the sum
+// p + shift is rounded to 64 bits, off by at most 2^-33 for |p + shift| < 2^31), so it is
+// worked out once; otherwise each sum is rounded on its own.
+struct Shift {
+    ext value;
+    bool whole;
+    std::int64_t rounded;
+
+    explicit Shift(ext v) : value(v), whole(false), rounded(0) {
+        if (!(std::fabs(v) < 1e6L)) return;
+        const ext distance = std::fabs(v - std::floor(v) - 0.5L);
+        if (distance < 1.0L / 65536) return;
+        whole = true;
+        rounded = Round(v);
+    }
+    std::int64_t add(int p) const { return whole ? p + rounded : Round(p + value); }
+};
+
+}  // namespace
+
 std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int yscale,
                                         int amplitude, ProgressSink& progress) {
     if (yscale == 0 || xscale == 0) return std::nullopt;
@@ -47,10 +70,12 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     const WaveGeometry g(W, H, xscale, yscale, amplitude);
     // The horizontal shift depends on the row alone and the vertical one on the column alone:
     // each sine and cosine is taken once.
-    std::vector<ext> rowShift(static_cast<std::size_t>(H));
-    for (int y = 0; y < H; ++y) rowShift[static_cast<std::size_t>(y)] = g.horizontalShift(y);
-    std::vector<ext> columnShift(static_cast<std::size_t>(W));
-    for (int x = 0; x < W; ++x) columnShift[static_cast<std::size_t>(x)] = g.verticalShift(x);
+    std::vector<Shift> rowShift;
+    rowShift.reserve(static_cast<std::size_t>(H));
+    for (int y = 0; y < H; ++y) rowShift.emplace_back(g.horizontalShift(y));
+    std::vector<Shift> columnShift;
+    columnShift.reserve(static_cast<std::size_t>(W));
+    for (int x = 0; x < W; ++x) columnShift.emplace_back(g.verticalShift(x));
     fpflags::check();
 
     WarpDestination destination(picture, 0, 0, W, H);
@@ -60,11 +85,11 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
         const int x1 = std::min(W, x0 + Picture::kTileSize);
         for (int y = 0; y < H; ++y) {
-            const ext shift = rowShift[static_cast<std::size_t>(y)];
+            const Shift& across = rowShift[static_cast<std::size_t>(y)];
             for (int x = x0; x < x1; ++x) {
-                const std::int64_t xs = WaveGeometry::foldColumn(Round(x + shift), W);
+                const std::int64_t xs = WaveGeometry::foldColumn(across.add(x), W);
                 const std::int64_t ys =
-                    WaveGeometry::foldRow(Round(y + columnShift[static_cast<std::size_t>(x)]), H);
+                    WaveGeometry::foldRow(columnShift[static_cast<std::size_t>(x)].add(y), H);
                 destination.set(x, y, picture.pixel(xs, ys));
             }
         }

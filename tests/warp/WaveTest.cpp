@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "tests/warp/WarpTestSupport.h"
 #include "warp/Wave.h"
 
@@ -69,6 +72,34 @@ TEST(Wave, CopiesEachSourcePixel) {
             const WaveGeometry::Pixel s = g.source(x, y);
             ASSERT_EQ(result.pixel(x, y), original.pixel(s.x, s.y)) << x << "," << y;
         }
+}
+
+// Other scales and amplitudes, negative and huge ones included (shifts of millions of pixels
+// fold many times round), on pictures of odd sizes.
+TEST(Wave, AnyParametersFollowTheSourcePixels) {
+    std::mt19937 rng(4);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int W = 1 + static_cast<int>(rng() % 90);
+        const int H = 1 + static_cast<int>(rng() % 70);
+        const int xscale = static_cast<int>(rng() % 41) - 20;
+        const int yscale = static_cast<int>(rng() % 41) - 20;
+        const int amplitudes[] = {0, 1, 2, -3, 17, 250, -4000, 2000000, -30000000};
+        const int amplitude = amplitudes[rng() % std::size(amplitudes)];
+        if (xscale == 0 || yscale == 0) continue;
+        const Picture original = noisePicture(W, H, trial);
+        NoProgress progress;
+        const Picture result =
+            committed(original, *WaveWrap(original, xscale, yscale, amplitude, progress));
+        const WaveGeometry g(W, H, xscale, yscale, amplitude);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const WaveGeometry::Pixel s = g.source(x, y);
+                ASSERT_TRUE(original.contains(s.x, s.y));
+                ASSERT_EQ(result.pixel(x, y), original.pixel(s.x, s.y))
+                    << W << "x" << H << " " << xscale << "," << yscale << "," << amplitude << " at "
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST(Wave, ZeroScaleDoesNothing) {
