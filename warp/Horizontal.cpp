@@ -44,10 +44,12 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
 
     // A row's line depends on the row alone; it is worked out the first time a band reaches
     // the row and kept, so each row's square roots are taken once. Bands lie within R - 1 of
-    // row b; a row outside that range is worked out afresh each time.
-    const int firstRow = b - R + 1;
+    // row b; a row outside that range (or every row, for a radius far beyond any picture) is
+    // worked out afresh each time.
+    const std::int64_t firstRow = static_cast<std::int64_t>(b) - R + 1;
+    const std::int64_t rowCount = 2 * static_cast<std::int64_t>(R) - 1;
     std::vector<std::optional<ShrinkGeometry::Line>> rows(
-        static_cast<std::size_t>(R > 1 ? 2 * static_cast<std::int64_t>(R) - 1 : 0));
+        static_cast<std::size_t>(rowCount > 0 && rowCount <= (1 << 20) ? rowCount : 0));
     auto rowLine = [&](std::int64_t y) -> ShrinkGeometry::Line {
         const std::int64_t index = y - firstRow;
         if (index < 0 || index >= static_cast<std::int64_t>(rows.size()))
