@@ -34,9 +34,11 @@ void ProgressBar::stepWrapping() {
     mirror();
 }
 
-// Called many times per effect: the widget is told every value, but repainted at once only
-// when the filled part grows or shrinks by a pixel. repaint() draws this one widget now and
-// processes no event, so no other handler can run inside an effect.
+// Called many times per effect: the widget is told every value (it draws the last one when
+// the handler has ended), but repainted at once only when the filled part has changed by a
+// pixel and a frame's time has passed, so that a short effect is not slowed down by drawing
+// its bar. repaint() draws this one widget now and processes no event, so no other handler
+// can run inside an effect.
 void ProgressBar::mirror() {
     // A range of 0 .. 0 would make the widget show its busy animation.
     const int shownMaximum = std::max(maximum_, 1);
@@ -47,8 +49,11 @@ void ProgressBar::mirror() {
         maximum_ == 0
             ? 0
             : static_cast<int>(static_cast<long long>(widget_->width()) * position_ / maximum_);
-    if (fill != paintedFill_ && widget_->isVisible()) {
+    constexpr qint64 kFrameMilliseconds = 40;
+    if (fill != paintedFill_ && widget_->isVisible() &&
+        (!sincePaint_.isValid() || sincePaint_.elapsed() >= kFrameMilliseconds)) {
         paintedFill_ = fill;
+        sincePaint_.start();
         widget_->repaint();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "warp/WarpPass.h"
 
 class QProgressBar;
@@ -30,6 +32,7 @@ class ProgressBar final : public ProgressSink {
     int position_ = 0;
     int maximum_ = 500;
     int paintedFill_ = -1;  // filled width in pixels when last repainted
+    QElapsedTimer sincePaint_;
 };
 
 }  // namespace pindle

@@ -207,7 +207,7 @@ void TTools::Panel2Click() {
         swatch.setColor(QPalette::Window, *chosen);
         Panel2->setPalette(swatch);
     }
-    // TODO(marking): the text box's font colour := the swatch's colour, chosen or not.
+    workArea_.setMemoFontColour(markingColour());
 }
 
 void TTools::Button1Click() {

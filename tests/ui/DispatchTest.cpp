@@ -1,5 +1,7 @@
 // The picture's mouse handlers and the repeat timer, driven with real Qt mouse events, and
 // the effect each tool selection applies.
+#include <QApplication>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -220,6 +222,42 @@ TEST_F(DispatchTest, ToolSelectionChoosesTheEffect) {
         EXPECT_EQ(tools().ProgressBar1.position(), 0);
         EXPECT_EQ(form().history().undocount(), 1);
     }
+}
+
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// On a large picture an edit repaints the box it changed, and what is drawn is the picture.
+TEST_F(DispatchTest, AClickRepaintsOnlyTheChangedBox) {
+    Picture large(6000, 4000);
+    for (int y = 0; y < 4000; y += 7)
+        for (int x = 0; x < 6000; x += 5) large.setPixel(x, y, rgb(x % 256, y % 256, 90));
+    work().setPicture(large);
+    form().resetHistory();
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    work().Image1->installEventFilter(&recorder);
+    click({300, 200});
+    QApplication::processEvents();
+    work().Image1->removeEventFilter(&recorder);
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_TRUE(QRect(200, 100, 201, 201).contains(recorder.painted.boundingRect()))
+        << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y() << " "
+        << recorder.painted.boundingRect().width() << "x"
+        << recorder.painted.boundingRect().height();
+
+    const QImage shown = work().Image1->grab(QRect(150, 50, 300, 300)).toImage();
+    for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 300; x += 3) {
+            const QColor c = shown.pixelColor(x, y);
+            ASSERT_EQ(rgb(c.red(), c.green(), c.blue()), picture().pixel(150 + x, 50 + y))
+                << x << "," << y;
+        }
 }
 
 }  // namespace
