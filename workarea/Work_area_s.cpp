@@ -9,6 +9,7 @@
 #include "platform/ErrorGuard.h"
 #include "tools/ToolSettings.h"
 #include "workarea/PictureImage.h"
+#include "workarea/marking/PointerCircle.h"
 
 namespace pindle {
 
@@ -43,6 +44,7 @@ TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1
     ScrollBox->setWidget(Image1);
     setHint(QStringLiteral("单击控制"));
     setWidget(ScrollBox);
+    buildMarking();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -68,9 +70,11 @@ void TWork_area::showEvent(QShowEvent* event) {
 }
 
 void TWork_area::FormShow() {
-    circleleft = circletop = circleright = circlebottom = circlearcx = circlearcy = -200;
+    PointerCircle& c = *pointerCircle;
+    c.circleleft = c.circletop = c.circleright = c.circlebottom = c.circlearcx = c.circlearcy =
+        -200;
     settings_.warpradius = 100;
-    pen_ = QPen(Qt::black, 1, Qt::SolidLine);
+    c.pen = QPen(Qt::black, 1, Qt::SolidLine);
     // Qt paints every widget double-buffered already.
     memomove = false;
     memosize = false;

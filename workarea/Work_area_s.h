@@ -1,20 +1,25 @@
 #pragma once
 
+#include <QColor>
 #include <QMdiSubWindow>
-#include <QPen>
+#include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "picture/Picture.h"
 #include "workarea/PictureControl.h"
 
+class QLabel;
 class QScrollArea;
 class QSlider;
+class QTextEdit;
 class QTimer;
 
 namespace pindle {
 
 class Platform;
+class PointerCircle;
 class ProgressBar;
 class SketchSource;
 class TForm1;
@@ -84,6 +89,20 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // The picture's cursor for the current tool.
     void setsigncursor();
 
+    // The pointer circle, drawn over the picture on the work area's surface.
+    PointerCircle* pointerCircle = nullptr;
+    // The text tool's box on the picture, and the label that stamps its text.
+    QTextEdit* Memo1 = nullptr;
+    QLabel* Label1 = nullptr;
+    // The box's handlers, in box coordinates; they throw on failure.
+    void Memo1MouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y);
+    void Memo1MouseMove(ShiftState Shift, int X, int Y);
+    void Memo1MouseUp(Qt::MouseButton Button, ShiftState Shift, int X, int Y);
+    void Memo1DblClick();
+    // The colour the box's text is shown and stamped in.
+    QColor memoFontColour() const;
+    void setMemoFontColour(const QColor& colour);
+
   protected:
     void showEvent(QShowEvent* event) override;
     // The work area holds the picture: it cannot be closed.
@@ -108,12 +127,17 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
     void resetProgress();
 
-    // TODO(marking): the pointer circle, the pen step, the marking press and release.
-    // These are the places in the handlers where they go; until then they do nothing.
+    // The pointer circle, the pen step, the marking press and release of the current
+    // marktool (Work_area_s_marking.cpp).
+    void buildMarking();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool memoEvent(QEvent* event);
+    QColor markingColour() const;
     void erasecircle();
     void drawcircle();
     void circleStep(int X, int Y);
     void penStep(ShiftState Shift, int X, int Y);
+    void penDisc(int X, int Y);
     void markingPress(int X, int Y);
     void markingRelease(int X, int Y);
 
@@ -125,17 +149,22 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
 
     std::unique_ptr<SketchSource> sketchsource_;
 
-    // The pointer circle drawn last, in window coordinates, and the window's pen.
-    int circleleft = 0;
-    int circletop = 0;
-    int circleright = 0;
-    int circlebottom = 0;
-    int circlearcx = 0;
-    int circlearcy = 0;
-    QPen pen_;
-    // The text box being moved or resized with the left button.
+    // The line's start, pen and colour from its press to its release.
+    bool linePressed_ = false;
+    QPoint lineStart_;
+    int lineWidth_ = 0;
+    Colour lineColour_ = 0;
+    // The picture with the pen stroke in progress, from the pen's press to its release, and
+    // the stroke's disc radius and colour.
+    std::optional<Picture> penbuffer;
+    int penRadius_ = 0;
+    Colour penColour_ = 0;
+    // The text box being moved or resized with the left button, from the point in the box
+    // where that started.
     bool memomove = false;
     bool memosize = false;
+    int memodragx = 0;
+    int memodragy = 0;
 };
 
 }  // namespace pindle

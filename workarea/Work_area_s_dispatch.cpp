@@ -116,22 +116,4 @@ void TWork_area::HorizontalStretch(int x, int y) {
         Horizontalshousuo(x, y);
 }
 
-// TODO(marking): the pointer circle. erasecircle repaints the square of the circle drawn
-// last; circleStep, on the deform and twist pages with the pointer at least 3 pixels
-// inside the picture, records the square of radius warpradius around the pointer and
-// calls drawcircle.
-void TWork_area::erasecircle() {}
-void TWork_area::drawcircle() {}
-void TWork_area::circleStep(int, int) {}
-
-// TODO(marking): the pen step (left button held, marking page, pen tool) and the marking
-// press and release of the current marktool.
-void TWork_area::penStep(ShiftState, int, int) {}
-void TWork_area::markingPress(int, int) {}
-void TWork_area::markingRelease(int, int) {}
-
-// TODO(marking): the cursor of the current tool on the marking page (cross-hair, pen,
-// I-beam); the default arrow on the other pages.
-void TWork_area::setsigncursor() {}
-
 }  // namespace pindle

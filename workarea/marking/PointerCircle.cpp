@@ -50,7 +50,7 @@ void PointerCircle::paintEvent(QPaintEvent* event) {
     if (!shown_ || !event->rect().intersects(drawn_)) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 0));  // cosmetic: one pixel wide
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // An aliased outline of QRect(x, y, w, h) covers columns x .. x + w, so the square's
     // excluded right and bottom edges are one less.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPen>
 #include <QRect>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ class PointerCircle : public QWidget {
     int circlebottom = -200;
     int circlearcx = -200;
     int circlearcy = -200;
+    // The pen the circle is drawn with: one pixel, solid, black.
+    QPen pen{Qt::black, 1, Qt::SolidLine};
 
     // Sets the six fields for a circle of radius r around (x, y), parent coordinates.
     void placecircle(int x, int y, int r);

@@ -1,0 +1,356 @@
+// The marking tools, the pointer circle and the cursors in the running work area, driven
+// with real Qt mouse events; the font and colour dialogs answered by the scripted platform.
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "tests/ui/UiTestSupport.h"
+#include "tools/SpeedButton.h"
+#include "tools/ToolSettings.h"
+#include "warp/Bulge.h"
+#include "workarea/marking/DashedLine.h"
+#include "workarea/marking/PenCursor.h"
+#include "workarea/marking/PenDisc.h"
+#include "workarea/marking/PointerCircle.h"
+#include "workarea/marking/TextStamp.h"
+
+namespace pindle::test {
+namespace {
+
+constexpr Colour kRed = rgb(255, 0, 0);
+constexpr Colour kBlue = rgb(0, 0, 255);
+const QString kMemoText = QStringLiteral("Please input text at here");
+
+class MarkingTest : public UiTest {
+  protected:
+    void toPage(int page) { tools().TabbedNotebook1->setCurrentIndex(page); }
+
+    // A pointer move over Image1 with `buttons` held.
+    void move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), work().Image1->mapToGlobal(QPointF(at)),
+                          Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(work().Image1, &event);
+    }
+
+    // Mouse events on the text box, at box coordinates (Qt delivers them to its viewport).
+    QPoint inViewport(QPoint box) {
+        return box - work().Memo1->viewport()->mapTo(work().Memo1, QPoint(0, 0));
+    }
+    void memoEvent(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                   QPoint box) {
+        QWidget* viewport = work().Memo1->viewport();
+        const QPointF at(inViewport(box));
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void memoPress(Qt::MouseButton button, QPoint box) {
+        memoEvent(QEvent::MouseButtonPress, button, button, box);
+    }
+    void memoMove(QPoint box, Qt::MouseButtons buttons = Qt::LeftButton) {
+        memoEvent(QEvent::MouseMove, Qt::NoButton, buttons, box);
+    }
+    void memoRelease(Qt::MouseButton button, QPoint box) {
+        memoEvent(QEvent::MouseButtonRelease, button, Qt::NoButton, box);
+    }
+    void memoDoubleClick(QPoint box) {
+        memoPress(Qt::LeftButton, box);
+        memoRelease(Qt::LeftButton, box);
+        memoEvent(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, box);
+        memoRelease(Qt::LeftButton, box);
+    }
+
+    int undos() { return form().history().undocount(); }
+    Qt::CursorShape cursor() { return work().Image1->cursor().shape(); }
+};
+
+TEST_F(MarkingTest, OneClickPenStrokeStampsOneDiscAndPushesOnce) {
+    toPage(3);
+    clickButton(tools().SpeedButton15);
+    ASSERT_EQ(settings().marktool, 2);
+    const Picture original = picture();
+    click({100, 120});
+    Picture expected = original;
+    stampDisc(expected, 100, 120, 3, kRed);
+    EXPECT_TRUE(samePicture(picture(), expected, "pen-one-click"));
+    EXPECT_EQ(undos(), 1);
+    EXPECT_FALSE(work().Timer1->isActive());
+}
+
+TEST_F(MarkingTest, PenStrokeShowsWhileDrawnAndUndoesInOneStep) {
+    toPage(3);
+    clickButton(tools().SpeedButton15);
+    tools().TrackBar6->setValue(5);
+    ASSERT_EQ(settings().penwidth, 5);
+    const Picture original = picture();
+    press(Qt::LeftButton, {50, 60});
+    move({58, 62}, Qt::LeftButton);
+    move({-2, 70}, Qt::LeftButton);  // off the picture: only the part inside is stamped
+    Picture expected = original;
+    stampDisc(expected, 50, 60, 5, kRed);
+    stampDisc(expected, 58, 62, 5, kRed);
+    stampDisc(expected, -2, 70, 5, kRed);
+    EXPECT_TRUE(samePicture(picture(), expected, "pen-while-drawn"));
+    EXPECT_EQ(undos(), 0);
+    release(Qt::LeftButton, {-2, 70});
+    EXPECT_TRUE(samePicture(picture(), expected, "pen-released"));
+    EXPECT_EQ(undos(), 1);
+    // A move without the button held draws nothing.
+    move({200, 200});
+    EXPECT_EQ(picture(), expected);
+    form().Undo1Click();
+    EXPECT_EQ(picture(), original);
+}
+
+TEST_F(MarkingTest, LineIsDashedInTheMarkingColourAndUndoesInOneStep) {
+    toPage(3);
+    ASSERT_EQ(settings().marktool, 1);
+    tools().TrackBar6->setValue(1);
+    const Picture original = picture();
+    press(Qt::LeftButton, {10, 10});
+    EXPECT_EQ(picture(), original) << "nothing shows between press and release";
+    release(Qt::LeftButton, {100, 10});
+    Picture expected = original;
+    drawDashedLine(expected, {10, 10}, {100, 10}, 1, kRed);
+    EXPECT_TRUE(samePicture(picture(), expected, "line"));
+    int red = 0, gaps = 0;
+    for (int x = 10; x <= 100; ++x) (picture().pixel(x, 10) == kRed ? red : gaps)++;
+    EXPECT_GT(red, 40);
+    EXPECT_GT(gaps, 10);
+    EXPECT_EQ(undos(), 1);
+    form().Undo1Click();
+    EXPECT_EQ(picture(), original);
+}
+
+TEST_F(MarkingTest, LineTakesTheSwatchColourAtThePress) {
+    toPage(3);
+    platform.answerColour(QColor(0, 0, 255));
+    tools().Panel2Click();
+    const Picture original = picture();
+    press(Qt::LeftButton, {20, 300});
+    release(Qt::LeftButton, {400, 50});
+    Picture expected = original;
+    drawDashedLine(expected, {20, 300}, {400, 50}, 3, kBlue);
+    EXPECT_TRUE(samePicture(picture(), expected, "blue-line"));
+}
+
+TEST_F(MarkingTest, MarkingToolsDoNothingOnOtherPages) {
+    for (SpeedButton* tool :
+         {tools().SpeedButton14, tools().SpeedButton15, tools().SpeedButton13}) {
+        toPage(3);
+        clickButton(tool);
+        const int chosen = settings().marktool;
+        SCOPED_TRACE(chosen);
+        toPage(2);
+        const Picture before = picture();
+        const int pushed = undos();
+        press(Qt::LeftButton, {100, 100});
+        move({120, 110}, Qt::LeftButton);
+        release(Qt::LeftButton, {120, 110});
+        EXPECT_EQ(picture(), before);
+        EXPECT_EQ(undos(), pushed);
+        EXPECT_FALSE(work().Memo1->isVisible());
+        // On the deform page a click bulges, and marks nothing.
+        toPage(0);
+        const Picture unbulged = picture();
+        click({300, 200});
+        Picture bulged = unbulged;
+        NoProgress none;
+        Sphericalpengzhang(unbulged, 300, 200, 100, 30, none).commitInto(bulged);
+        EXPECT_TRUE(samePicture(picture(), bulged, "bulge-not-mark"));
+        EXPECT_FALSE(work().Memo1->isVisible());
+    }
+}
+
+TEST_F(MarkingTest, CursorsPerPageAndTool) {
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
+    toPage(3);
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    clickButton(tools().SpeedButton15);
+    EXPECT_EQ(cursor(), Qt::BitmapCursor);
+    EXPECT_EQ(work().Image1->cursor().hotSpot(), kPenCursorHotSpot);
+    clickButton(tools().SpeedButton13);
+    EXPECT_EQ(cursor(), Qt::IBeamCursor);
+    clickButton(tools().SpeedButton14);
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    toPage(2);
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
+    toPage(3);
+    EXPECT_EQ(cursor(), Qt::CrossCursor) << "entering the page selects the line";
+    clickButton(tools().SpeedButton13);
+    settings().marktool = 0;
+    work().setsigncursor();
+    EXPECT_EQ(cursor(), Qt::IBeamCursor) << "no tool leaves the cursor";
+    toPage(1);
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
+}
+
+TEST_F(MarkingTest, TextToolPlacesTheBox) {
+    QTextEdit* memo = work().Memo1;
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_EQ(memo->size(), QSize(225, 73));
+    EXPECT_EQ(memo->font().pixelSize(), 21);
+    EXPECT_EQ(memo->toolTip(), QStringLiteral("右键编辑字体,双击确定"));
+    EXPECT_EQ(work().memoFontColour(), QColor(Qt::red));
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    const Picture original = picture();
+    click({40, 50});
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->pos(), work().Image1->pos() + QPoint(40, 50));
+    EXPECT_EQ(work().Label1->pos(), memo->pos());
+    EXPECT_EQ(memo->toPlainText(), kMemoText);
+    memo->setPlainText(QStringLiteral("typed"));
+    click({300, 120});
+    EXPECT_EQ(memo->pos(), work().Image1->pos() + QPoint(300, 120));
+    EXPECT_EQ(memo->toPlainText(), kMemoText) << "each press resets the text";
+    EXPECT_EQ(picture(), original);
+    EXPECT_EQ(undos(), 0) << "the text tool's release does nothing";
+}
+
+TEST_F(MarkingTest, BoxMovesByItsTopLeftCornerAndResizesByItsBottomRight) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 100});
+    QTextEdit* memo = work().Memo1;
+    ASSERT_LT(inViewport({3, 3}).x(), 3) << "the corner lies on the box's viewport";
+    ASSERT_GE(inViewport({3, 3}).x(), 0);
+    const QPoint start = memo->pos();
+
+    memoMove({3, 3}, Qt::NoButton);
+    EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::SizeAllCursor);
+    memoMove({220, 68}, Qt::NoButton);
+    EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+    memoMove({100, 30}, Qt::NoButton);
+    EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::IBeamCursor);
+
+    // Move: the grab point stays under the pointer, the label follows.
+    memoPress(Qt::LeftButton, {3, 3});
+    memoMove({23, 43});
+    EXPECT_EQ(memo->pos(), start + QPoint(20, 40));
+    EXPECT_EQ(work().Label1->pos(), memo->pos());
+    memoRelease(Qt::LeftButton, {3, 3});
+    memoMove({13, 13});
+    EXPECT_EQ(memo->pos(), start + QPoint(20, 40)) << "the release ends the move";
+
+    // Resize: applied at the release, never below 15 x 15.
+    memoPress(Qt::LeftButton, {220, 68});
+    memoMove({260, 90});
+    EXPECT_EQ(memo->size(), QSize(225, 73)) << "no live resize";
+    memoRelease(Qt::LeftButton, {260, 90});
+    EXPECT_EQ(memo->size(), QSize(265, 95));
+    memoPress(Qt::LeftButton, {260, 90});
+    memoRelease(Qt::LeftButton, {-400, -300});
+    EXPECT_EQ(memo->size(), QSize(15, 15));
+    EXPECT_EQ(undos(), 0);
+}
+
+TEST_F(MarkingTest, StampWithoutTypingStampsTheHint) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({30, 40});
+    const Picture original = picture();
+    const QFont font = work().Memo1->font();
+    memoDoubleClick({100, 30});
+    Picture expected = original;
+    stampText(expected, kMemoText, font, Qt::red, textLabelSize(kMemoText, font), 30, 40);
+    EXPECT_NE(expected, original);
+    EXPECT_TRUE(samePicture(picture(), expected, "stamp-hint"));
+    EXPECT_FALSE(work().Memo1->isVisible());
+    EXPECT_FALSE(work().Label1->isVisible());
+    EXPECT_EQ(undos(), 1);
+    form().Undo1Click();
+    EXPECT_EQ(picture(), original);
+}
+
+TEST_F(MarkingTest, FontDialogColourIsStampedExactly) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({20, 200});
+    QFont chosen(QStringLiteral("Sans Serif"));
+    chosen.setPixelSize(34);
+    chosen.setBold(true);
+    platform.answerFont(Platform::FontChoice{chosen, QColor(0, 0, 255)});
+    memoPress(Qt::RightButton, {50, 30});
+    memoRelease(Qt::RightButton, {50, 30});
+    ASSERT_EQ(platform.callsOf(ScriptedPlatform::Kind::Font).size(), 1u);
+    EXPECT_EQ(work().memoFontColour(), QColor(0, 0, 255));
+    EXPECT_EQ(work().Memo1->font().pixelSize(), 34);
+    EXPECT_EQ(tools().markingColour(), QColor(Qt::red)) << "the marking colour stays";
+
+    work().Memo1->setPlainText(QStringLiteral("Blue\nline two"));
+    const Picture original = picture();
+    memoDoubleClick({100, 30});
+    int blue = 0;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            if (picture().pixel(x, y) != original.pixel(x, y)) {
+                ASSERT_EQ(picture().pixel(x, y), kBlue) << x << "," << y;
+                ++blue;
+            }
+    EXPECT_GT(blue, 100);
+    EXPECT_EQ(undos(), 1);
+
+    // A cancelled font dialog changes nothing.
+    platform.answerFont(std::nullopt);
+    memoPress(Qt::RightButton, {50, 30});
+    EXPECT_EQ(work().memoFontColour(), QColor(0, 0, 255));
+}
+
+TEST_F(MarkingTest, SwatchSetsTheBoxColourConfirmedOrNot) {
+    platform.answerFont(Platform::FontChoice{work().Memo1->font(), QColor(0, 0, 255)});
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({20, 20});
+    memoPress(Qt::RightButton, {50, 30});
+    ASSERT_EQ(work().memoFontColour(), QColor(0, 0, 255));
+    platform.answerColour(std::nullopt);
+    tools().Panel2Click();
+    EXPECT_EQ(work().memoFontColour(), QColor(Qt::red));
+    platform.answerColour(QColor(0, 128, 0));
+    tools().Panel2Click();
+    EXPECT_EQ(tools().markingColour(), QColor(0, 128, 0));
+    EXPECT_EQ(work().memoFontColour(), QColor(0, 128, 0));
+}
+
+TEST_F(MarkingTest, CircleFollowsThePointerOnTheDeformAndTwistPages) {
+    PointerCircle& circle = *work().pointerCircle;
+    ASSERT_EQ(work().Image1->pos(), QPoint(0, 0));
+    EXPECT_EQ(circle.circleleft, -200);
+    move({3, 3});
+    EXPECT_TRUE(circle.circleShown());
+    EXPECT_EQ(circle.square(), QRect(QPoint(-97, -97), QPoint(102, 102)));
+    EXPECT_EQ(circle.circlearcx, -97);
+    EXPECT_EQ(circle.circlearcy, 103);
+    move({2, 100});
+    EXPECT_FALSE(circle.circleShown());
+    EXPECT_EQ(circle.circleleft, -97) << "the fields keep the circle drawn last";
+    move({602, 466});
+    EXPECT_TRUE(circle.circleShown());
+    EXPECT_EQ(circle.circleleft, 502);
+    // With the button held the circle still follows.
+    press(Qt::LeftButton, {300, 200});
+    move({310, 205}, Qt::LeftButton);
+    EXPECT_EQ(circle.circleleft, 210);
+    release(Qt::LeftButton, {310, 205});
+    // A radius change: the next circle has the new radius.
+    tools().TrackBar1->setValue(200);
+    move({300, 200});
+    EXPECT_EQ(circle.square(), QRect(100, 0, 400, 400));
+    toPage(1);
+    move({300, 200});
+    EXPECT_EQ(circle.square(), QRect(200, 100, 200, 200)) << "the twist page's radius";
+    for (int page : {2, 3}) {
+        toPage(page);
+        move({300, 200});
+        EXPECT_FALSE(circle.circleShown()) << page;
+    }
+    EXPECT_EQ(undos(), 1);
+}
+
+}  // namespace
+}  // namespace pindle::test

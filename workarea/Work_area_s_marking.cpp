@@ -1,0 +1,316 @@
+// The pointer circle, the cursors, and the marking tools with the text box.
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <cmath>
+
+#include "main/PindleMain.h"
+#include "platform/Platform.h"
+#include "tools/ToolSettings.h"
+#include "tools/Tools_s.h"
+#include "warp/WarpPass.h"
+#include "workarea/Work_area_s.h"
+#include "workarea/marking/DashedLine.h"
+#include "workarea/marking/PenCursor.h"
+#include "workarea/marking/PenDisc.h"
+#include "workarea/marking/PointerCircle.h"
+#include "workarea/marking/QtColour.h"
+#include "workarea/marking/TextStamp.h"
+
+namespace pindle {
+
+namespace {
+
+const QString kMemoText = QStringLiteral("Please input text at here");
+
+ShiftState shiftOf(const QMouseEvent* event) {
+    ShiftState s;
+    s.left = event->buttons().testFlag(Qt::LeftButton);
+    s.right = event->buttons().testFlag(Qt::RightButton);
+    s.middle = event->buttons().testFlag(Qt::MiddleButton);
+    s.keys = event->modifiers();
+    return s;
+}
+
+}  // namespace
+
+// The circle, the text box and its label live on the scroll view's viewport, the work
+// area's surface, in its coordinates: the picture control's position plus picture
+// coordinates. The circle's overlay is made last, so it lies above the other two.
+void TWork_area::buildMarking() {
+    QWidget* surface = ScrollBox->viewport();
+
+    Memo1 = new QTextEdit(surface);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAcceptRichText(false);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setGeometry(0, 0, 225, 73);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(21);
+    Memo1->setFont(font);
+    setMemoFontColour(Qt::red);
+    Memo1->setToolTip(QStringLiteral("右键编辑字体,双击确定"));
+    // Its own context menu is off: a right press opens the font dialog instead.
+    Memo1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Memo1->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Qt delivers the box's mouse events to its viewport; moves without a button held
+    // set the corner cursors.
+    Memo1->viewport()->setMouseTracking(true);
+    Memo1->viewport()->installEventFilter(this);
+    Memo1->hide();
+
+    Label1 = new QLabel(surface);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAutoFillBackground(true);
+    Label1->setMargin(0);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->hide();
+
+    pointerCircle = new PointerCircle(surface);
+    pointerCircle->setObjectName(QStringLiteral("PointerCircle"));
+
+    // Scrolling moves the picture control; the text box and the label move with it.
+    Image1->installEventFilter(this);
+}
+
+bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
+    if (Memo1 && watched == Memo1->viewport()) {
+        if (memoEvent(event)) return true;
+    } else if (watched == Image1 && event->type() == QEvent::Move) {
+        const auto* move = static_cast<QMoveEvent*>(event);
+        const QPoint delta = move->pos() - move->oldPos();
+        Memo1->move(Memo1->pos() + delta);
+        Label1->move(Label1->pos() + delta);
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// The box's mouse events in box coordinates, under the error guard. True when the event
+// must not reach the text box itself.
+bool TWork_area::memoEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF inViewport = mouse->position();
+            const QPoint offset = Memo1->viewport()->mapTo(Memo1, QPoint(0, 0));
+            const int x = static_cast<int>(std::floor(inViewport.x())) + offset.x();
+            const int y = static_cast<int>(std::floor(inViewport.y())) + offset.y();
+            const ShiftState shift = shiftOf(mouse);
+            const Qt::MouseButton button = mouse->button();
+            if (event->type() == QEvent::MouseButtonPress) {
+                guarded([&] { Memo1MouseDown(button, shift, x, y); });
+                return button == Qt::RightButton;
+            }
+            if (event->type() == QEvent::MouseMove)
+                guarded([&] { Memo1MouseMove(shift, x, y); });
+            else
+                guarded([&] { Memo1MouseUp(button, shift, x, y); });
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                guarded([this] { Memo1DblClick(); });
+            return true;
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QColor TWork_area::memoFontColour() const {
+    return Memo1->palette().color(QPalette::Text);
+}
+
+void TWork_area::setMemoFontColour(const QColor& colour) {
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, colour);
+    Memo1->setPalette(palette);
+}
+
+QColor TWork_area::markingColour() const {
+    return tools_ ? tools_->markingColour() : QColor(Qt::red);
+}
+
+// The circle is erased with the square recorded when it was drawn.
+void TWork_area::erasecircle() {
+    pointerCircle->erasecircle();
+}
+
+void TWork_area::drawcircle() {
+    pointerCircle->drawcircle();
+}
+
+// On the deform and twist pages, with the pointer at least 3 pixels inside the picture,
+// the circle of radius warpradius around the pointer.
+void TWork_area::circleStep(int X, int Y) {
+    const int shown = page();
+    if (shown != 0 && shown != 1) return;
+    if (!pointerCircleShown(X, Y, picture().width(), picture().height())) return;
+    pointerCircle->placecircle(X + Image1->x(), Y + Image1->y(), settings_.warpradius);
+    drawcircle();
+}
+
+void TWork_area::setsigncursor() {
+    if (page() != 3) {
+        Image1->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    switch (settings_.marktool) {
+        case 1:
+            Image1->setCursor(Qt::CrossCursor);
+            break;
+        case 2:
+            Image1->setCursor(makePenCursor());
+            break;
+        case 3:
+            Image1->setCursor(Qt::IBeamCursor);
+            break;
+        default:  // no tool: the cursor stays
+            break;
+    }
+}
+
+// The pen's disc at (X, Y) into penbuffer, and the disc's box of penbuffer into the
+// picture: the stroke shows while it is drawn, and only the disc is repainted.
+void TWork_area::penDisc(int X, int Y) {
+    stampDisc(*penbuffer, X, Y, penRadius_, penColour_);
+    const std::int64_t reach = penRadius_;
+    Image1->commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
+                                   std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
+}
+
+void TWork_area::penStep(ShiftState Shift, int X, int Y) {
+    if (!Shift.left || page() != 3 || settings_.marktool != 2 || !penbuffer) return;
+    penDisc(X, Y);
+}
+
+void TWork_area::markingPress(int X, int Y) {
+    const Colour colour = fromQColor(markingColour());
+    switch (settings_.marktool) {
+        case 1:  // line: the pen and the start point; nothing shows until the release
+            lineStart_ = QPoint(X, Y);
+            lineWidth_ = settings_.penwidth;
+            lineColour_ = colour;
+            linePressed_ = true;
+            break;
+        case 2:  // pen
+            penbuffer = picture();
+            penRadius_ = settings_.penwidth;
+            penColour_ = colour;
+            penDisc(X, Y);
+            break;
+        case 3: {  // text: the box at the press point, its text reset
+            const QPoint at = Image1->pos() + QPoint(X, Y);
+            Memo1->move(at);
+            Memo1->setPlainText(kMemoText);
+            Memo1->show();
+            Label1->setText(QString());
+            Label1->move(at);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TWork_area::markingRelease(int X, int Y) {
+    switch (settings_.marktool) {
+        case 1:
+            if (linePressed_) {
+                linePressed_ = false;
+                Picture marked = picture();
+                drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
+                setPicture(std::move(marked));
+            }
+            form1_.backup();
+            break;
+        case 2:
+            if (penbuffer) {
+                setPicture(*penbuffer);
+                penbuffer.reset();
+            }
+            form1_.backup();
+            break;
+        default:
+            break;
+    }
+}
+
+void TWork_area::Memo1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y) {
+    if (Shift.right) {
+        const Platform::FontChoice initial{Memo1->font(), memoFontColour()};
+        if (const auto chosen = platform_.chooseFont(this, initial)) {
+            Memo1->setFont(chosen->font);
+            if (chosen->colour.isValid()) setMemoFontColour(chosen->colour);
+        }
+    }
+    if (Shift.left && X < 5 && Y < 5) {
+        memodragx = X;
+        memodragy = Y;
+        memomove = true;
+    }
+    if (Shift.left && X > Memo1->width() - 15 && Y > Memo1->height() - 15) {
+        memodragx = X;
+        memodragy = Y;
+        memosize = true;
+    }
+}
+
+void TWork_area::Memo1MouseMove(ShiftState Shift, int X, int Y) {
+    QWidget* box = Memo1->viewport();
+    if (X < 5 && Y < 5)
+        box->setCursor(Qt::SizeAllCursor);
+    else if (X > Memo1->width() - 15 && Y > Memo1->height() - 15)
+        box->setCursor(Qt::SizeFDiagCursor);
+    else
+        box->setCursor(Qt::IBeamCursor);
+    if (Shift.left && memomove) {
+        Memo1->move(Memo1->x() + X - memodragx, Memo1->y() + Y - memodragy);
+        Label1->move(Memo1->pos());
+    }
+}
+
+void TWork_area::Memo1MouseUp(Qt::MouseButton Button, ShiftState, int X, int Y) {
+    memomove = false;
+    if (Button == Qt::LeftButton && memosize) {
+        const int width = std::max(Memo1->width() + X - memodragx, 15);
+        Memo1->resize(width, Memo1->height());
+        const int height = std::max(Memo1->height() + Y - memodragy, 15);
+        Memo1->resize(Memo1->width(), height);
+    }
+    memosize = false;
+}
+
+// Stamps the text: the label takes the box's text and font, the box goes, and the pixels
+// of the label's text in exactly the font's colour go into the picture. The label's look is
+// rendered offscreen without antialiasing, never read back from the screen.
+void TWork_area::Memo1DblClick() {
+    const QString text = Memo1->toPlainText();
+    const QFont font = Memo1->font();
+    const QColor colour = memoFontColour();
+    Label1->setText(text);
+    Label1->setFont(font);
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    Label1->setPalette(palette);
+    Label1->resize(textLabelSize(text, font));
+    Label1->show();
+    Memo1->hide();
+
+    Picture stamped = picture();
+    stampText(stamped, text, font, colour, Label1->size(), Label1->x() - Image1->x(),
+              Label1->y() - Image1->y());
+    setPicture(std::move(stamped));
+    Label1->hide();
+    form1_.backup();
+}
+
+}  // namespace pindle
