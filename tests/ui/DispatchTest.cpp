@@ -145,20 +145,27 @@ TEST_F(DispatchTest, SmearRunsOnceOnReleaseWithoutTimer) {
     EXPECT_EQ(form().history().undocount(), 2);
 }
 
+// On the sketch and marking pages a held button applies no effect, however many ticks come;
+// the release stops the timer. (On the marking page the release ends the marking tool's
+// stroke, which is its own edit.)
 TEST_F(DispatchTest, SketchAndMarkingPagesApplyNoEffect) {
     for (int page : {2, 3}) {
         SCOPED_TRACE(page);
         tools().TabbedNotebook1->setCurrentIndex(page);
         const Picture before = picture();
+        const int pushes = form().history().undocount();
         press(Qt::LeftButton, {300, 200});
         EXPECT_TRUE(work().Timer1->isActive());
         tick();
         tick();
         tick();
+        EXPECT_EQ(picture(), before);
         release(Qt::LeftButton, {300, 200});
         EXPECT_FALSE(work().Timer1->isActive());
-        EXPECT_EQ(picture(), before);
-        EXPECT_EQ(form().history().undocount(), 0);
+        if (page == 2) {
+            EXPECT_EQ(picture(), before);
+            EXPECT_EQ(form().history().undocount(), pushes);
+        }
     }
 }
 
