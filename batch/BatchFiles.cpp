@@ -104,7 +104,9 @@ void writePpm(const std::string& path, const Picture& picture) {
 Picture readPictureFile(const std::string& path) {
     try {
         if (lowerExtension(path) == ".ppm") return readPpm(path);
-        if (files::readerForName(path) == files::PictureFormat::Emf) ensureGuiApplication();
+        const files::PictureFormat format = files::readerForName(path);
+        if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf)
+            ensureGuiApplication();
         return files::readPictureFile(path);
     } catch (const std::bad_alloc&) {
         throw FileError(path + ": not enough memory for this picture");

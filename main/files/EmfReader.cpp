@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint64_t kMaxMetafileBytes = 256u << 20;
 constexpr std::uint32_t kEmfHeaderRecord = 1;
+constexpr std::uint32_t kEmfEndRecord = 14;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::size_t kEmfHeaderBytes = 88;
 // The drawing is rendered in bands of at most this many pixels, so a large picture does
@@ -49,6 +50,17 @@ Picture readEmf(ByteSource& source, const ReadLimits& limits) {
     const std::uint32_t headerSize = le32(p + 4);
     if (headerSize < kEmfHeaderBytes || headerSize > data.size())
         throw FileError("Damaged EMF file: bad header size");
+    // The records must chain to the end record inside the file; a cut file is reported
+    // as such rather than drawn in part.
+    for (std::size_t at = 0;;) {
+        if (data.size() - at < 8) throw FileError("The EMF file is truncated");
+        const std::uint32_t type = le32(p + at);
+        const std::uint32_t size = le32(p + at + 4);
+        if (size < 8 || size % 4 != 0) throw FileError("Damaged EMF file: bad record size");
+        if (size > data.size() - at) throw FileError("The EMF file is truncated");
+        if (type == kEmfEndRecord) break;
+        at += size;
+    }
     const std::int64_t left = le32s(p + 24);
     const std::int64_t top = le32s(p + 28);
     const std::int64_t right = le32s(p + 32);
