@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -247,6 +249,40 @@ TEST_F(MarkingTest, BoxMovesByItsTopLeftCornerAndResizesByItsBottomRight) {
     memoRelease(Qt::LeftButton, {-400, -300});
     EXPECT_EQ(memo->size(), QSize(15, 15));
     EXPECT_EQ(undos(), 0);
+}
+
+// On a picture larger than the window the box scrolls with the picture, and the stamp
+// lands where the box is on the picture.
+TEST_F(MarkingTest, BoxScrollsWithThePicture) {
+    work().setPicture(Picture(2000, 1500));
+    form().resetHistory();
+    QApplication::processEvents();
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 80});
+    QScrollBar* across = work().ScrollBox->horizontalScrollBar();
+    QScrollBar* down = work().ScrollBox->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 100);
+    ASSERT_GT(down->maximum(), 100);
+    across->setValue(60);
+    down->setValue(30);
+    EXPECT_EQ(work().Image1->pos(), QPoint(-60, -30));
+    EXPECT_EQ(work().Memo1->pos(), work().Image1->pos() + QPoint(100, 80));
+    EXPECT_EQ(work().Label1->pos(), work().Memo1->pos());
+    // The circle is placed in the same coordinates.
+    toPage(0);
+    move({300, 200});
+    EXPECT_EQ(work().pointerCircle->square().topLeft(), QPoint(300 - 60 - 100, 200 - 30 - 100));
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 80});
+    across->setValue(0);
+    const Picture original = picture();
+    const QFont font = work().Memo1->font();
+    memoDoubleClick({100, 30});
+    Picture expected = original;
+    stampText(expected, kMemoText, font, Qt::red, textLabelSize(kMemoText, font), 100, 80);
+    EXPECT_TRUE(samePicture(picture(), expected, "stamp-scrolled"));
 }
 
 TEST_F(MarkingTest, StampWithoutTypingStampsTheHint) {
