@@ -80,8 +80,9 @@ Picture patternPicture(int width, int height, unsigned seed) {
 
 std::optional<fs::path> corpusDir() {
     const char* dir = std::getenv("PINDLE_CORPUS");
-    if (dir == nullptr || !fs::is_directory(fs::path(dir) / "bmp")) return std::nullopt;
-    return fs::path(dir);
+    const fs::path path = dir != nullptr ? fs::path(dir) : fs::path(PINDLE_CORPUS_DEFAULT);
+    if (!fs::is_directory(path / "bmp")) return std::nullopt;
+    return path;
 }
 
 Picture loadReference(const fs::path& file) {
