@@ -18,14 +18,15 @@ constexpr int kEffectFailed = 3;
 void printHelp(std::ostream& out) {
     out << "Usage: pindle-batch IN OUT OP...\n"
            "Reads the picture IN, applies each OP in order and writes OUT.\n"
-           "IN and OUT: binary PPM (.ppm, P6, maxval 255) or 24-bit BMP (.bmp).\n\n"
+           "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf) or binary PPM\n"
+           "(.ppm, P6, maxval 255), chosen by the name's ending as the program does.\n"
+           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp) or binary PPM (.ppm).\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
     for (const auto& op : pindle::batch::operations()) {
         std::string usage = op.name;
         if (*op.arguments) usage += std::string(":") + op.arguments;
         out << "  " << usage;
-        for (std::size_t pad = usage.size(); pad < 26; ++pad) out << ' ';
-        out << op.summary << "\n";
+        out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << op.summary << "\n";
     }
     out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n";

@@ -94,13 +94,62 @@ TEST_F(BatchTool, BadArgumentsAndFilesExitWithTwo) {
     }
 }
 
+TEST_F(BatchTool, EveryOperationRunsAndChangesWhatItShould) {
+    struct Case {
+        std::string ops;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"pinch:60,45,30,10", true},
+        {"twirlright:60,45,30,10", true},
+        {"twirlleft:60,45,30,10", true},
+        {"vexpand:60,45,30,10", true},
+        {"vshrink:60,45,30,10", true},
+        {"hexpand:60,45,30,10", true},
+        {"hshrink:60,45,30,10", true},
+        {"smear:60,45,80,60,30", true},
+        {"smear:60,45,60,45,30", false},
+        {"wave:2,6,2", true},
+        {"wave:0,6,2", false},
+        {"twirlright:60,45,20,0", false},
+        {"sketch", true},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        ASSERT_EQ(run(path("in.ppm") + " " + path("out.ppm") + " " + c.ops, &err), 0)
+            << c.ops << err;
+        EXPECT_EQ(!(batch::readPictureFile(path("out.ppm")) == input_), c.changes) << c.ops;
+    }
+}
+
+TEST_F(BatchTool, SketchThresholdAndZoom) {
+    ASSERT_EQ(run(path("in.ppm") + " " + path("out.ppm") + " sketch threshold:255"), 0);
+    const Picture black = batch::readPictureFile(path("out.ppm"));
+    for (int y = 0; y < black.height(); ++y)
+        for (int x = 0; x < black.width(); ++x) ASSERT_EQ(black.pixel(x, y), kBlack);
+    ASSERT_EQ(run(path("in.ppm") + " " + path("small.bmp") + " zoomout"), 0);
+    const Picture small = batch::readPictureFile(path("small.bmp"));
+    EXPECT_EQ(small.width(), 96);
+    EXPECT_EQ(small.height(), 72);
+}
+
+TEST_F(BatchTool, ExpandWithRadiusEqualToDepthFails) {
+    std::string err;
+    EXPECT_EQ(run(path("in.ppm") + " " + path("out.ppm") + " vexpand:60,45,30,30", &err), 3);
+    EXPECT_NE(err.find("Invalid floating point operation"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(path("out.ppm")));
+}
+
 TEST_F(BatchTool, HelpListsTheOperations) {
     const std::string out = path("help.txt");
     ASSERT_EQ(std::system((std::string(PINDLE_BATCH) + " --help >" + out).c_str()), 0);
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
-    for (const char* op : {"bulge:CX,CY,R,H", "pinch:", "twirlright:", "twirlleft:"})
+    for (const char* op :
+         {"bulge:CX,CY,R,H", "pinch:", "twirlright:", "twirlleft:", "vexpand:A,B,R,D",
+          "smear:CX,CY,QX,QY,R", "wave:XSCALE,YSCALE,AMPLITUDE ", "sketch", "threshold:T", "zoomin",
+          "zoomout"})
         EXPECT_NE(s.str().find(op), std::string::npos) << op;
 }
 
