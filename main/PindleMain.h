@@ -2,20 +2,24 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "main/HistoryRing.h"
 #include "picture/Picture.h"
+#include "picture/Precision.h"
+#include "platform/Platform.h"
 
 class QAction;
 class QButtonGroup;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QStatusBar;
 class QToolBar;
 
 namespace pindle {
 
-class Platform;
 class SpeedButton;
 class TTools;
 class TWork_area;
@@ -109,6 +113,15 @@ class TForm1 : public QMainWindow {
     void buildToolBar();
     // Connects a menu item and a tool-bar button to one handler.
     void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
+    // Open: shows the open dialog and puts the chosen file's picture on screen; false when
+    // the dialog was cancelled or the file gave no picture (the user has then been told).
+    bool openpic();
+    // A new picture from the file, read by the reader its name selects; nothing when the
+    // file cannot give one, after the message that says why.
+    std::optional<Picture> loadpic(const QString& fileName);
+    // The picture resampled to its size times the factors; throws, changing nothing, when
+    // the new size is refused.
+    void zoompic(ext xfactor, ext yfactor);
     void setUndoEnabled(bool enabled);
     void setRedoEnabled(bool enabled);
 
@@ -122,6 +135,12 @@ class TForm1 : public QMainWindow {
     Picture restorepicture_;
     HistoryRing history_;
     Picture savedpicture_;
+
+    // What the open and save dialogs show next: the name and the filter entry chosen last.
+    FileChoice openChoice_;
+    FileChoice saveChoice_;
+    // The printer chosen in the print dialog, kept for the next print; made on first use.
+    std::shared_ptr<QPrinter> printer_;
 };
 
 }  // namespace pindle

@@ -1,15 +1,112 @@
 // Open and Save.
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
 #include "main/PindleMain.h"
+#include "main/files/PictureFiles.h"
+#include "platform/BusyCursor.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Platform.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
-// TODO(files): show the open dialog and load the chosen file; a picture that loads becomes
-// the restore point and restarts the history with the tool panel on its first page. Asks
-// first (confirmDiscard) when the picture has unsaved changes; a cancelled or failed Open
-// changes nothing.
-void TForm1::Open1Click() {}
+namespace {
 
-// TODO(files): show the save dialog and write the picture as JPEG or BMP; then markSaved.
-void TForm1::Save1Click() {}
+// Both file dialogs offer the same two entries, each shown as its own pattern: entry 1 JPEG,
+// entry 2 BMP.
+QStringList pictureFilters() {
+    return {QStringLiteral("*.jpg"), QStringLiteral("*.bmp")};
+}
+
+// File names as the file system stores them, and back.
+std::string fileSystemName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+QString displayName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+}  // namespace
+
+// A picture that loads becomes the restore point and the only history state, with the tool
+// panel on its first page. A cancelled or failed Open changes nothing at all; with unsaved
+// changes the user is asked first.
+void TForm1::Open1Click() {
+    if (!confirmDiscard()) return;
+    if (!openpic()) return;
+    restorepicture_ = workArea_->picture();
+    tools_->setPage(0);
+    resetHistory();
+    markSaved();
+}
+
+bool TForm1::openpic() {
+    const std::optional<FileChoice> choice =
+        platform_.chooseOpenFile(this, pictureFilters(), openChoice_);
+    if (!choice) return false;
+    openChoice_ = *choice;
+    std::optional<Picture> picture = loadpic(choice->fileName);
+    if (!picture) return false;
+    workArea_->setPicture(std::move(*picture));
+    return true;
+}
+
+// The reader comes from the name's ending (".bmp" and ".jpg" exactly, else the last three
+// letters in any case, or ".jpeg"). Every failure, a refused size or a lack of memory
+// included, ends here with one message: an icon's in a box of its own, ownerless, whose text
+// names the file and the failure; the others as "Error, no picture", the name and the reason.
+std::optional<Picture> TForm1::loadpic(const QString& fileName) {
+    files::OpenResult opened;
+    {
+        BusyCursor busy;
+        opened = files::openPictureFile(fileSystemName(fileName));
+    }
+    if (opened.ok) return std::move(opened.picture);
+    const QString text = QString::fromUtf8(opened.message);
+    if (opened.iconFailure)
+        platform_.showMessage(nullptr, QString::fromLatin1(files::kIconFailureCaption), text,
+                              MessageIcon::None);
+    else
+        platform_.showMessage(this, programTitle(), text, MessageIcon::None);
+    return std::nullopt;
+}
+
+// Entry 1 writes JPEG, entry 2 BMP, under the chosen name with its extension replaced. The
+// file is written beside the target and renamed over it only when complete, so a failure
+// (reported by the error guard) leaves an existing file as it was. Replacing an existing file
+// is asked about here, for the final name; the dialog itself does not ask.
+void TForm1::Save1Click() {
+    const Picture picture = workArea_->picture();
+    if (picture.isEmpty()) {
+        platform_.showMessage(this, programTitle(),
+                              QString::fromLatin1(files::kPleaseInputPictureText),
+                              MessageIcon::None);
+        return;
+    }
+    const std::optional<FileChoice> choice =
+        platform_.chooseSaveFile(this, pictureFilters(), saveChoice_);
+    if (!choice) return;
+    const files::SaveFormat format =
+        choice->filterIndex == 2 ? files::SaveFormat::Bmp : files::SaveFormat::Jpeg;
+    const std::string target = files::saveName(fileSystemName(choice->fileName), format);
+    const QString targetName = displayName(target);
+    saveChoice_ = FileChoice{targetName, static_cast<int>(format)};
+
+    // A folder of that name is not replaced; the write below says why.
+    const QFileInfo existing(targetName);
+    if (existing.exists() && !existing.isDir() &&
+        !platform_.askYesNo(this, programTitle(),
+                            QStringLiteral("%1 already exists. Replace it?").arg(targetName)))
+        return;
+    {
+        BusyCursor busy;
+        files::writePictureFile(target, picture, format);
+    }
+    markSaved();
+}
 
 }  // namespace pindle

@@ -1,16 +1,57 @@
 // Zoom and print.
+#include <QPrinter>
+
 #include "main/PindleMain.h"
+#include "main/files/FileErrors.h"
+#include "main/files/PicturePrint.h"
+#include "main/files/Zoom.h"
+#include "platform/BusyCursor.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Platform.h"
+#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
-// TODO(files): zoom out by 0.8, then backup.
-void TForm1::SpeedButton8Click() {}
+// The new picture is made in full before it replaces the one shown; a size beyond the limit
+// is refused before anything is allocated, so a failed zoom leaves picture and history as
+// they were.
+void TForm1::zoompic(ext xfactor, ext yfactor) {
+    Picture zoomed;
+    {
+        BusyCursor busy;
+        zoomed = pindle::zoompic(workArea_->picture(), xfactor, yfactor);
+    }
+    workArea_->setPicture(std::move(zoomed));
+}
 
-// TODO(files): zoom in by 1.25, then backup.
-void TForm1::SpeedButton9Click() {}
+// Each zoom step is an edit of its own: pushed, so Undo brings back the picture before it.
+// An empty picture has nothing to zoom and pushes nothing.
+void TForm1::SpeedButton8Click() {
+    if (workArea_->picture().isEmpty()) return;
+    zoompic(kZoomOutFactor, kZoomOutFactor);
+    backup();
+}
 
-// TODO(files): the print dialog, then the picture enlarged by a power of two and centred on
-// one page.
-void TForm1::SpeedButton16Click() {}
+void TForm1::SpeedButton9Click() {
+    if (workArea_->picture().isEmpty()) return;
+    zoompic(kZoomInFactor, kZoomInFactor);
+    backup();
+}
+
+// One page: the picture doubled until one side reaches half the printable page, centred.
+// The printer chosen in the dialog is kept for the next print.
+void TForm1::SpeedButton16Click() {
+    const Picture picture = workArea_->picture();
+    if (picture.isEmpty()) {
+        platform_.showMessage(this, programTitle(),
+                              QString::fromLatin1(files::kPleaseInputPictureText),
+                              MessageIcon::None);
+        return;
+    }
+    if (!printer_) printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!platform_.choosePrinter(this, *printer_)) return;
+    BusyCursor busy;
+    files::printPicture(picture, *printer_);
+}
 
 }  // namespace pindle

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/PictureFileDialog.h"
+
 namespace pindle {
 
 namespace {
@@ -34,18 +36,11 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 
 std::optional<FileChoice> runFileDialog(QWidget* owner, const QStringList& filters,
                                         const FileChoice& start, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(owner);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilters(filters);
-    const int index = start.filterIndex - 1;
-    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
-    if (!start.fileName.isEmpty()) dialog.selectFile(start.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    return FileChoice{dialog.selectedFiles().front(), chosen < 0 ? 1 : chosen + 1};
+    PictureFileDialog dialog(owner, mode, filters, start);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    FileChoice choice = dialog.choice();
+    if (choice.fileName.isEmpty()) return {};
+    return choice;
 }
 
 // Qt's font dialog has no colour; this one puts the font dialog and a colour button

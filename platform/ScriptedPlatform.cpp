@@ -1,5 +1,7 @@
 #include "platform/ScriptedPlatform.h"
 
+#include <QPrinter>
+
 namespace pindle {
 
 std::vector<ScriptedPlatform::Call> ScriptedPlatform::callsOf(Kind kind) const {
@@ -50,9 +52,13 @@ std::optional<FileChoice> ScriptedPlatform::chooseSaveFile(QWidget* owner,
     return next(saveFiles_, std::optional<FileChoice>{});
 }
 
-bool ScriptedPlatform::choosePrinter(QWidget* owner, QPrinter&) {
-    calls_.push_back({Kind::Printer, {}, {}, MessageIcon::None, {}, {}, {}, owner});
-    return next(printers_, false);
+bool ScriptedPlatform::choosePrinter(QWidget* owner, QPrinter& printer) {
+    const QString printerName =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    calls_.push_back({Kind::Printer, {}, printerName, MessageIcon::None, {}, {}, {}, owner});
+    const PrinterAnswer answer = next(printers_, PrinterAnswer{});
+    if (answer.confirmed && answer.setup) answer.setup(printer);
+    return answer.confirmed;
 }
 
 bool ScriptedPlatform::openUrl(const QUrl& url) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -17,6 +18,8 @@ class ScriptedPlatform final : public Platform {
     struct Call {
         Kind kind;
         QString caption;
+        // The message or question; for the print dialog, the printer it was given (its
+        // output file, or its name when it prints to a device).
         QString text;
         MessageIcon icon = MessageIcon::None;
         QStringList filters;
@@ -30,7 +33,12 @@ class ScriptedPlatform final : public Platform {
     void answerFont(std::optional<FontChoice> f) { fonts_.push_back(std::move(f)); }
     void answerOpenFile(std::optional<FileChoice> f) { openFiles_.push_back(std::move(f)); }
     void answerSaveFile(std::optional<FileChoice> f) { saveFiles_.push_back(std::move(f)); }
-    void answerPrinter(bool confirmed) { printers_.push_back(confirmed); }
+    // A confirmed print dialog may first set the printer up, as the user would in the real
+    // dialog (a PDF file as output, say).
+    using PrinterSetup = std::function<void(QPrinter&)>;
+    void answerPrinter(bool confirmed, PrinterSetup setup = {}) {
+        printers_.push_back({confirmed, std::move(setup)});
+    }
     // Whether openUrl finds a browser; no browser unless set.
     void setBrowserAvailable(bool available) { browser_ = available; }
 
@@ -72,7 +80,11 @@ class ScriptedPlatform final : public Platform {
     std::deque<std::optional<FontChoice>> fonts_;
     std::deque<std::optional<FileChoice>> openFiles_;
     std::deque<std::optional<FileChoice>> saveFiles_;
-    std::deque<bool> printers_;
+    struct PrinterAnswer {
+        bool confirmed = false;
+        PrinterSetup setup;
+    };
+    std::deque<PrinterAnswer> printers_;
     bool browser_ = false;
     int unanswered_ = 0;
 };
