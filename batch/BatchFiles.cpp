@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -29,16 +30,22 @@ std::string lowerExtension(const std::string& path) {
 }
 
 // Metafiles draw text with the system's fonts, which needs a QGuiApplication; the batch
-// tool has no window, so it makes one on the offscreen platform when first needed. It
-// lives until the process ends.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "pindle-batch";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
+// tool has no window, so it makes one on the offscreen platform for the time of the read
+// (and only then: it is gone again, with everything it loaded, when the tool ends).
+class GuiForReading {
+  public:
+    GuiForReading() {
+        if (QCoreApplication::instance() != nullptr) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[13] = "pindle-batch";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
 
 Picture readPpm(const std::string& path) {
     files::InputFile file(path);
@@ -105,8 +112,10 @@ Picture readPictureFile(const std::string& path) {
     try {
         if (lowerExtension(path) == ".ppm") return readPpm(path);
         const files::PictureFormat format = files::readerForName(path);
-        if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf)
-            ensureGuiApplication();
+        if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf) {
+            GuiForReading gui;
+            return files::readPictureFile(path);
+        }
         return files::readPictureFile(path);
     } catch (const std::bad_alloc&) {
         throw FileError(path + ": not enough memory for this picture");

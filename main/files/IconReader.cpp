@@ -45,7 +45,7 @@ Entry describe(const std::vector<std::uint8_t>& data, int index, const ReadLimit
     const std::uint32_t offset = le32(e + 12);
     const std::string which = "picture " + std::to_string(index + 1);
     if (std::uint64_t{offset} + bytes > data.size()) damaged(which + " lies outside the file");
-    const std::uint8_t* image = &data[offset];
+    const std::uint8_t* image = data.data() + offset;
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (bytes >= 8 && std::equal(png, png + 8, image)) {
         if (bytes < 8 + 8 + 13) damaged(which + " is cut short");

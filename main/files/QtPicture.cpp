@@ -1,5 +1,7 @@
 #include "main/files/QtPicture.h"
 
+#include <QFile>
+
 #include <vector>
 
 namespace pindle::files {
@@ -34,6 +36,14 @@ Picture fromQImageOnWhite(const QImage& image) {
         picture.writeRow(y, 0, width, row.data());
     }
     return picture;
+}
+
+std::string localFileName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+QString displayFileName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 }  // namespace pindle::files

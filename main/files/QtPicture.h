@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+
+#include <string>
 
 #include "picture/Picture.h"
 
@@ -12,5 +15,9 @@ QImage toQImage(const Picture& picture);
 // A QImage as a 24-bit picture, drawn on white: each pixel's colour blended with white by
 // its alpha (an opaque image is copied exactly). Throws PictureTooLarge beyond the limit.
 Picture fromQImageOnWhite(const QImage& image);
+
+// File names: the file system's bytes for the readers and writers, and back for messages.
+std::string localFileName(const QString& name);
+QString displayFileName(const std::string& name);
 
 }  // namespace pindle::files
