@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,10 +94,20 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, QFileDialog::AcceptMode mod
     delay_->setSingleShot(true);
     delay_->setInterval(150);
     connect(delay_, &QTimer::timeout, this, [this] { showPreview(pending_); });
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& name) {
+    auto schedule = [this](const QString& name) {
         pending_ = name;
         delay_->start();
-    });
+    };
+    // The list's current file, and a name typed (or completed) in the name field, which
+    // selects a file without making it the list's current one.
+    connect(this, &QFileDialog::currentChanged, this, schedule);
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, [this, schedule](const QString& text) {
+            if (!text.isEmpty()) schedule(directory().absoluteFilePath(text));
+        });
+    // The file the dialog starts on is previewed too.
+    if (!start.fileName.isEmpty()) schedule(start.fileName);
+    resize(sizeHint().expandedTo(QSize(760, 440)));
 }
 
 FileChoice PictureFileDialog::choice() const {

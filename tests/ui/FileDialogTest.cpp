@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "main/files/PictureFiles.h"
 #include "platform/PictureFileDialog.h"
@@ -133,6 +135,9 @@ TEST_F(FileDialogTest, DialogShowsThePreviewAndReportsTheEntry) {
                              FileChoice{path(QStringLiteral("shown.bmp")), 2});
     EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("*.bmp"));
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    // The file it starts on is previewed after a short wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.previewImageLabel()->pixmap().isNull(); }));
+    EXPECT_EQ(dialog.previewTextLabel()->text(), QStringLiteral("50 x 40"));
 
     dialog.showPreview(path(QStringLiteral("shown.bmp")));
     EXPECT_EQ(dialog.previewImageLabel()->pixmap().size(), QSize(50, 40));
@@ -140,6 +145,15 @@ TEST_F(FileDialogTest, DialogShowsThePreviewAndReportsTheEntry) {
     dialog.showPreview(path(QStringLiteral("bad.jpg")));
     EXPECT_TRUE(dialog.previewImageLabel()->pixmap().isNull());
     EXPECT_FALSE(dialog.previewTextLabel()->text().isEmpty());
+
+    // A name typed into the name field is previewed after a short wait.
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    dialog.setDirectory(dir.path());
+    edit->clear();
+    edit->setText(QStringLiteral("shown.bmp"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.previewImageLabel()->pixmap().isNull(); }));
+    EXPECT_EQ(dialog.previewTextLabel()->text(), QStringLiteral("50 x 40"));
 
     dialog.selectNameFilter(filters[0]);
     dialog.selectFile(path(QStringLiteral("shown.bmp")));
