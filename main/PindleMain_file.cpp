@@ -1,10 +1,9 @@
 // Open and Save.
-#include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 
 #include "main/PindleMain.h"
 #include "main/files/PictureFiles.h"
+#include "main/files/QtPicture.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
@@ -19,15 +18,6 @@ namespace {
 // entry 2 BMP.
 QStringList pictureFilters() {
     return {QStringLiteral("*.jpg"), QStringLiteral("*.bmp")};
-}
-
-// File names as the file system stores them, and back.
-std::string fileSystemName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-QString displayName(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 }  // namespace
@@ -63,7 +53,7 @@ std::optional<Picture> TForm1::loadpic(const QString& fileName) {
     files::OpenResult opened;
     {
         BusyCursor busy;
-        opened = files::openPictureFile(fileSystemName(fileName));
+        opened = files::openPictureFile(files::localFileName(fileName));
     }
     if (opened.ok) return std::move(opened.picture);
     const QString text = QString::fromUtf8(opened.message);
@@ -92,8 +82,8 @@ void TForm1::Save1Click() {
     if (!choice) return;
     const files::SaveFormat format =
         choice->filterIndex == 2 ? files::SaveFormat::Bmp : files::SaveFormat::Jpeg;
-    const std::string target = files::saveName(fileSystemName(choice->fileName), format);
-    const QString targetName = displayName(target);
+    const std::string target = files::saveName(files::localFileName(choice->fileName), format);
+    const QString targetName = files::displayFileName(target);
     saveChoice_ = FileChoice{targetName, static_cast<int>(format)};
 
     // A folder of that name is not replaced; the write below says why.

@@ -1,6 +1,5 @@
 #include "platform/PictureFileDialog.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -26,8 +25,8 @@ PicturePreview previewPicture(const QString& fileName, QSize box, std::int64_t m
     // The same readers and checks as Open; only the size limit may be lower.
     Picture picture;
     try {
-        picture = files::readPictureFile(QFile::encodeName(fileName).toStdString(),
-                                         files::ReadLimits{maxPixels});
+        picture =
+            files::readPictureFile(files::localFileName(fileName), files::ReadLimits{maxPixels});
     } catch (const PictureTooLarge& e) {
         preview.text =
             pictureSizeAllowed(e.width(), e.height())
