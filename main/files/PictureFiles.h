@@ -3,7 +3,7 @@
 // Opening and saving picture files: what the Open and Save commands call.
 //
 // File names are std::string holding the bytes the file system stores (UTF-8 on Linux); a
-// QString becomes one with QFile::encodeName(name).toStdString().
+// QString becomes one with localFileName (QtPicture.h), and back with displayFileName.
 
 #include <string>
 

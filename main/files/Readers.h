@@ -34,8 +34,9 @@ Picture readJpeg(ByteSource& source, const ReadLimits& limits = {});
 // is an IconError.
 Picture readIcon(ByteSource& source, const ReadLimits& limits = {});
 
-// Windows metafiles, drawn on white at their own size at 96 pixels per inch. EMF needs a
-// QGuiApplication (text is drawn with the system's fonts).
+// Windows metafiles, drawn on white at their own size at 96 pixels per inch (a placeable
+// WMF's box, an EMF's frame). Both need a QGuiApplication: text is drawn with the system's
+// fonts.
 Picture readWmf(ByteSource& source, const ReadLimits& limits = {});
 Picture readEmf(ByteSource& source, const ReadLimits& limits = {});
 
