@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "FileTestSupport.h"
@@ -157,6 +158,28 @@ TEST_F(OpenByName, AnIconFailureIsItsOwnMessage) {
     const files::OpenResult missing = files::openPictureFile(dir_ / "missing.ico");
     EXPECT_FALSE(missing.iconFailure);
     EXPECT_NE(missing.message.find("does not exist"), std::string::npos);
+}
+
+// A valid start followed by 4 GB (sparse): the BMP and JPEG readers read what the picture
+// needs; the others, which take whole files, refuse before reading.
+TEST_F(OpenByName, HugeFilesAreNotReadToTheEnd) {
+    writeBytes(dir_ / "big.ico", iconFile({{2, 1, 32, {0xFF102030, 0xFF405060}, {}, {}}}));
+    writeBytes(dir_ / "big.wmf", wmfFile(20, 10, 5, 2, 15, 8));
+    writeBytes(dir_ / "big.emf", emfFile(96, 48, 10, 10, 50, 30));
+    copy("pic.bmp", "big.bmp");
+    copy("pic.jpg", "big.jpg");
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"big.bmp", "big.jpg", "big.ico", "big.wmf", "big.emf"}) {
+        ASSERT_EQ(::truncate((dir_ / name).c_str(), off_t{4} << 30), 0) << name;
+        const files::OpenResult r = files::openPictureFile(dir_ / name);
+        const bool whole = files::readerForName(name) == PictureFormat::Bmp ||
+                           files::readerForName(name) == PictureFormat::Jpeg;
+        EXPECT_EQ(r.ok, whole) << name << ": " << r.message;
+        if (!whole) {
+            EXPECT_NE(r.message.find("too large"), std::string::npos) << r.message;
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(OpenByName, UnreadableFileGivesAMessage) {
