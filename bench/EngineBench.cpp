@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchPictures.h"
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
 #include "picture/Picture.h"
@@ -19,17 +20,7 @@
 namespace {
 
 using namespace pindle;
-
-Picture noise(int w, int h) {
-    Picture p(w, h);
-    std::mt19937 rng(7);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (auto& b : row) b = static_cast<std::uint8_t>(rng());
-        p.writeRow(y, 0, w, row.data());
-    }
-    return p;
-}
+using bench::noisePicture;
 
 // Smooth shading with a few hard-edged discs: the kind of content whose sketch is mostly
 // white with lines along the edges.
@@ -60,10 +51,10 @@ int heightFor(int w) {
 
 const Picture& noisePhoto(int w) {
     if (w == 605) {
-        static const Picture small = noise(605, 469);
+        static const Picture small = noisePicture(605, 469);
         return small;
     }
-    static const Picture large = noise(6000, 4000);
+    static const Picture large = noisePicture(6000, 4000);
     return large;
 }
 

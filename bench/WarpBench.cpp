@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "bench/BenchPictures.h"
 #include "picture/Picture.h"
 #include "warp/Bulge.h"
 #include "warp/Pinch.h"
@@ -13,17 +14,7 @@
 namespace {
 
 using namespace pindle;
-
-Picture noisePicture(int w, int h) {
-    Picture p(w, h);
-    std::mt19937 rng(7);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (auto& b : row) b = static_cast<std::uint8_t>(rng());
-        p.writeRow(y, 0, w, row.data());
-    }
-    return p;
-}
+using bench::noisePicture;
 
 const Picture& photo(int w) {
     static const Picture small = noisePicture(605, 469);
