@@ -85,7 +85,11 @@ Picture readPictureFile(const std::string& name, const ReadLimits& limits) {
     if (format == PictureFormat::None)
         throw FileError("This file type cannot be opened (only BMP, JPEG, ICO, WMF and EMF)");
     if (format == PictureFormat::Icon) {
-        // Whatever stops an existing icon file from being read is the icon's failure.
+        // A folder is no icon file at all; whatever else stops an existing icon file from
+        // being read is the icon's failure.
+        struct stat info {};
+        if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            throw FileError("This is a folder, not a file");
         try {
             InputFile file(name);
             return readIcon(file, limits);

@@ -108,6 +108,7 @@ TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
     writeBytes(dir_ / "text.wmf", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
     writeBytes(dir_ / "empty.emf", {});
     fs::create_directory(dir_.path() / "folder.jpg");
+    fs::create_directory(dir_.path() / "folder.ico");
     ASSERT_EQ(::mkfifo((dir_ / "pipe.bmp").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir_.path() / "zero.bmp");
     fs::create_symlink(dir_ / "gone.bmp", dir_.path() / "dangling.bmp");
@@ -126,6 +127,7 @@ TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
         {"text.wmf", "Damaged WMF file"},
         {"empty.emf", "The file is empty"},
         {"folder.jpg", "This is a folder, not a file"},
+        {"folder.ico", "This is a folder, not a file"},  // no icon file: no icon failure
         {"pipe.bmp", "not a regular file"},
         {"zero.bmp", "not a regular file"},
     };
@@ -144,8 +146,7 @@ TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
 TEST_F(OpenByName, AnIconFailureIsItsOwnMessage) {
     copy("pic.bmp", "not-an-icon.ico");
     writeBytes(dir_ / "empty.ico", {});
-    fs::create_directory(dir_.path() / "folder.ico");
-    for (const char* n : {"not-an-icon.ico", "empty.ico", "folder.ico"}) {
+    for (const char* n : {"not-an-icon.ico", "empty.ico"}) {
         const std::string name = dir_ / n;
         const files::OpenResult r = files::openPictureFile(name);
         EXPECT_FALSE(r.ok) << n;
@@ -154,7 +155,8 @@ TEST_F(OpenByName, AnIconFailureIsItsOwnMessage) {
         EXPECT_EQ(r.message.rfind("Input picture" + name + "Error:", 0), 0u) << r.message;
         EXPECT_GT(r.message.size(), ("Input picture" + name + "Error:").size()) << r.message;
     }
-    // A missing icon is a missing file, not an icon failure.
+    // A missing icon is a missing file, not an icon failure (a folder of that name likewise:
+    // see FailuresNameTheFileAndTheReason).
     const files::OpenResult missing = files::openPictureFile(dir_ / "missing.ico");
     EXPECT_FALSE(missing.iconFailure);
     EXPECT_NE(missing.message.find("does not exist"), std::string::npos);
