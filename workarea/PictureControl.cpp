@@ -66,12 +66,14 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
 
 // Qt sends the second press of a double click as a double-click event (press, release,
 // double-click, release); it is a press like any other, but its release makes no click.
+// When the first press went to another control, it is a first press.
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
-    press(event, true);
+    press(event, pressedLast_);
 }
 
 void PictureControl::press(QMouseEvent* event, bool secondPress) {
     event->accept();
+    pressedLast_ = true;
     const int x = pixelX(event);
     const int y = pixelY(event);
     if (!leftHeld_ && !inside(x, y)) return;

@@ -42,6 +42,10 @@ class PictureControl : public QWidget {
     explicit PictureControl(QWidget* parent);
 
     void setTarget(PictureMouseTarget* target) { target_ = target; }
+    // Another control of the window took a press. Qt pairs two quick presses on different
+    // controls of one window into a double click; the double-click event that follows here
+    // is then this control's first press, with a click at its release.
+    void pressElsewhere() { pressedLast_ = false; }
 
     const Picture& picture() const { return picture_; }
     // Replaces the picture; the control takes its size.
@@ -64,6 +68,7 @@ class PictureControl : public QWidget {
     PictureMouseTarget* target_ = nullptr;
     bool leftHeld_ = false;      // a left press on the picture holds the mouse
     bool clickPending_ = false;  // that press may still end in a click
+    bool pressedLast_ = false;   // the window's last press was on this control
 };
 
 }  // namespace pindle

@@ -161,6 +161,8 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     Colour penColour_ = 0;
     // The text box being moved or resized with the left button, from the point in the box
     // where that started.
+    // Whether the window's last press on the picture or the box was on the box.
+    bool memoPressedLast_ = false;
     bool memomove = false;
     bool memosize = false;
     int memodragx = 0;

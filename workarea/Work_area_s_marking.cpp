@@ -1,4 +1,5 @@
 // The pointer circle, the cursors, and the marking tools with the text box.
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,6 +82,9 @@ void TWork_area::buildMarking() {
 bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
     if (Memo1 && watched == Memo1->viewport()) {
         if (memoEvent(event)) return true;
+    } else if (watched == Image1 && (event->type() == QEvent::MouseButtonPress ||
+                                     event->type() == QEvent::MouseButtonDblClick)) {
+        memoPressedLast_ = false;
     } else if (watched == Image1 && event->type() == QEvent::Move) {
         const auto* move = static_cast<QMoveEvent*>(event);
         const QPoint delta = move->pos() - move->oldPos();
@@ -105,6 +109,8 @@ bool TWork_area::memoEvent(QEvent* event) {
             const ShiftState shift = shiftOf(mouse);
             const Qt::MouseButton button = mouse->button();
             if (event->type() == QEvent::MouseButtonPress) {
+                memoPressedLast_ = true;
+                Image1->pressElsewhere();
                 guarded([&] { Memo1MouseDown(button, shift, x, y); });
                 return button == Qt::RightButton;
             }
@@ -114,10 +120,21 @@ bool TWork_area::memoEvent(QEvent* event) {
                 guarded([&] { Memo1MouseUp(button, shift, x, y); });
             return false;
         }
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        case QEvent::MouseButtonDblClick: {
+            // Only two left presses on the box make a double click. Qt also pairs a press on
+            // the picture (which places the box under the pointer) with a quick second press
+            // on the box: that second press is the box's first, a plain press.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && memoPressedLast_) {
                 guarded([this] { Memo1DblClick(); });
+                return true;
+            }
+            QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(),
+                              mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                              mouse->modifiers(), mouse->pointingDevice());
+            QApplication::sendEvent(Memo1->viewport(), &press);
             return true;
+        }
         case QEvent::ContextMenu:
             return true;
         default:

@@ -285,6 +285,47 @@ TEST_F(MarkingTest, BoxScrollsWithThePicture) {
     EXPECT_TRUE(samePicture(picture(), expected, "stamp-scrolled"));
 }
 
+// Qt pairs two quick presses on different controls of the window into a double click. A
+// press on the picture and a second one on the box it has just placed there are two first
+// presses: nothing is stamped, and the box's press is its own (in its corner it starts a
+// move). The other way round, the picture's double-click event is its first press, with its
+// click.
+TEST_F(MarkingTest, DoubleClickSpanningPictureAndBoxIsTwoFirstPresses) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    const Picture original = picture();
+    click({40, 50});
+    QTextEdit* memo = work().Memo1;
+    const QPoint placed = memo->pos();
+    memoEvent(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {3, 3});
+    memoMove({13, 23});
+    memoRelease(Qt::LeftButton, {13, 23});
+    EXPECT_EQ(picture(), original) << "nothing stamped";
+    EXPECT_EQ(undos(), 0);
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->pos(), placed + QPoint(10, 20)) << "the box's press started a move";
+
+    // Two presses on the box are its double click.
+    memoDoubleClick({100, 30});
+    EXPECT_NE(picture(), original);
+    EXPECT_EQ(undos(), 1);
+
+    // A press on the box, then a quick one on the picture: the picture's is a first press,
+    // so its release clicks and the deform page bulges.
+    click({200, 150});
+    toPage(0);
+    const Picture unbulged = picture();
+    memoPress(Qt::LeftButton, {50, 30});
+    memoRelease(Qt::LeftButton, {50, 30});
+    QTest::mouseDClick(work().Image1, Qt::LeftButton, Qt::NoModifier, {300, 200});
+    release(Qt::LeftButton, {300, 200});
+    Picture bulged = unbulged;
+    NoProgress none;
+    Sphericalpengzhang(unbulged, 300, 200, 100, 30, none).commitInto(bulged);
+    EXPECT_TRUE(samePicture(picture(), bulged, "double-click-after-box"));
+    EXPECT_EQ(undos(), 2);
+}
+
 TEST_F(MarkingTest, StampWithoutTypingStampsTheHint) {
     toPage(3);
     clickButton(tools().SpeedButton13);
