@@ -44,11 +44,14 @@ void setOuterSize(QWidget* window, QSize outer) {
 
 }  // namespace
 
+// The tool panel is shown first, as it is made; the main window is shown last, so that it
+// finds the other windows in place when its show handler runs and is the active window
+// when the user starts.
 void PindleApplication::start() {
-    form1->show();
-    setOuterSize(form1.get(), {885, 611});
     tools->show();
     setOuterSize(tools, {241, 506});
+    form1->show();
+    setOuterSize(form1.get(), {885, 611});
 }
 
 }  // namespace pindle

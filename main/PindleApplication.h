@@ -20,8 +20,8 @@ class PindleApplication {
     PindleApplication(const PindleApplication&) = delete;
     PindleApplication& operator=(const PindleApplication&) = delete;
 
-    // Shows the main window (which runs the show handlers of the work area and then of the
-    // main window) and the tool panel on top of it.
+    // Shows the tool panel, then the main window (which runs the show handlers of the work
+    // area and then of the main window); the main window is then the active one.
     void start();
 
     ToolSettings settings;

@@ -1,5 +1,6 @@
 // The program as it stands right after start.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -163,6 +164,45 @@ TEST_F(StartupTest, ToolPanelStartState) {
     // The panel stays open.
     t.close();
     EXPECT_TRUE(t.isVisible());
+}
+
+// Start-up shows the tool panel as it is made and the main window last: the main window's
+// show handler finds the other two windows in place, and the main window is active.
+class StartOrderTest : public UiTest {
+  protected:
+    void SetUp() override { program = std::make_unique<PindleApplication>(platform); }
+};
+
+class ShowWatcher : public QObject {
+  public:
+    explicit ShowWatcher(PindleApplication& program) : program_(program) {}
+    std::vector<std::string> seen;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            seen.push_back(watched->objectName().toStdString() +
+                           (program_.tools->isVisible() ? " (panel shown)" : ""));
+        return false;
+    }
+
+  private:
+    PindleApplication& program_;
+};
+
+TEST_F(StartOrderTest, ToolPanelFirstMainWindowLast) {
+    ShowWatcher watcher(*program);
+    program->form1->installEventFilter(&watcher);
+    program->workArea->installEventFilter(&watcher);
+    program->start();
+    QApplication::processEvents();
+    const std::vector<std::string> expected = {"Work_area (panel shown)", "Form1 (panel shown)"};
+    EXPECT_EQ(watcher.seen, expected);
+    EXPECT_EQ(QApplication::activeWindow(), program->form1.get());
+    EXPECT_EQ(settings().effectfamily, 1);
+    EXPECT_EQ(settings().warpradius, 100);
+    program->form1->removeEventFilter(&watcher);
+    program->workArea->removeEventFilter(&watcher);
 }
 
 TEST_F(StartupTest, FirstClickBulgesOnceAndPushesOnce) {
