@@ -1,10 +1,12 @@
 // The program as it stands right after start.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -205,6 +207,81 @@ TEST_F(StartOrderTest, ToolPanelFirstMainWindowLast) {
     program->workArea->removeEventFilter(&watcher);
 }
 
+TEST_F(StartupTest, ToolPanelControlsStandInPlace) {
+    TTools& t = tools();
+    struct Control {
+        QWidget* widget;
+        int page;          // the notebook page that holds it
+        QRect geometry;    // width or height 0: not checked
+        const char* text;  // caption or hint, empty when it has none
+    };
+    const Control controls[] = {
+        {t.RadioButton1, 0, {8, 8, 81, 17}, "球状变形"},
+        {t.RadioButton2, 0, {8, 32, 81, 17}, "垂直变形"},
+        {t.RadioButton3, 0, {8, 56, 81, 17}, "水平变形"},
+        {t.Panel1, 0, {112, 8, 97, 65}, ""},
+        {t.SpeedButton1, 0, {8, 8, 25, 21}, ""},
+        {t.SpeedButton2, 0, {56, 8, 25, 21}, ""},
+        {t.Label3, 0, {8, 109, 0, 0}, "缩放"},
+        {t.TrackBar1, 0, {32, 104, 161, 17}, ""},
+        {t.Label2, 0, {192, 109, 0, 0}, "100"},
+        {t.Label4, 0, {8, 149, 0, 0}, "指针"},
+        {t.TrackBar2, 0, {32, 144, 161, 17}, ""},
+        {t.Label5, 0, {192, 149, 0, 0}, "30"},
+        {t.SpeedButton11, 1, {16, 8, 25, 21}, ""},
+        {t.SpeedButton12, 1, {64, 8, 25, 21}, ""},
+        {t.SpeedButton3, 1, {112, 8, 25, 21}, ""},
+        {t.Label13, 1, {16, 42, 0, 0}, "扩散"},
+        {t.TrackBar3, 1, {40, 40, 145, 17}, ""},
+        {t.Label6, 1, {185, 42, 0, 0}, "100"},
+        {t.Label14, 1, {16, 75, 0, 0}, "指针"},
+        {t.TrackBar4, 1, {40, 72, 145, 17}, ""},
+        {t.Label7, 1, {185, 75, 0, 0}, "10"},
+        {t.Button1, 1, {8, 128, 62, 25}, "波浪效果"},
+        {t.Label8, 2, {16, 48, 0, 0}, "调整效果:"},
+        {t.TrackBar5, 2, {8, 72, 185, 17}, ""},
+        {t.Label9, 2, {198, 75, 0, 0}, "150"},
+        {t.SpeedButton14, 3, {16, 32, 25, 21}, "直线"},
+        {t.SpeedButton15, 3, {56, 32, 25, 21}, "画笔"},
+        {t.SpeedButton13, 3, {96, 32, 25, 21}, "文本"},
+        {t.Panel2, 3, {136, 32, 25, 21}, "选择颜色"},
+        {t.TrackBar6, 3, {8, 80, 158, 17}, ""},
+        {t.Label10, 3, {168, 83, 0, 0}, "3"},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        EXPECT_TRUE(t.TabbedNotebook1->widget(c.page)->isAncestorOf(c.widget));
+        if (c.geometry.isEmpty())
+            EXPECT_EQ(c.widget->pos(), c.geometry.topLeft());
+        else
+            EXPECT_EQ(c.widget->geometry(), c.geometry);
+        const QString text = QString::fromUtf8(c.text);
+        if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+            EXPECT_EQ(label->text(), text);
+            // A label is as large as its text: nothing of it is cut off.
+            EXPECT_EQ(label->size(), label->sizeHint());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c.widget);
+                   button && !qobject_cast<SpeedButton*>(c.widget)) {
+            EXPECT_EQ(button->text(), text);
+            EXPECT_TRUE(button->toolTip().isEmpty());
+        } else {
+            EXPECT_EQ(c.widget->toolTip(), text);
+        }
+    }
+    EXPECT_EQ(t.SpeedButton1->parentWidget(), t.Panel1);
+    EXPECT_EQ(t.SpeedButton2->parentWidget(), t.Panel1);
+    // Horizontal track bars with a tick mark below for every unit.
+    for (QSlider* bar :
+         {t.TrackBar1, t.TrackBar2, t.TrackBar3, t.TrackBar4, t.TrackBar5, t.TrackBar6}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        EXPECT_EQ(bar->orientation(), Qt::Horizontal);
+        EXPECT_EQ(bar->tickPosition(), QSlider::TicksBelow);
+        EXPECT_EQ(bar->tickInterval(), 1);
+    }
+}
+
+// Every control of the four pages where it stands, with its caption or hint. Positions are
+// in the control's parent: its page, or Panel1 for the two deform buttons.
 TEST_F(StartupTest, FirstClickBulgesOnceAndPushesOnce) {
     Picture expected = picture();
     NoProgress none;
