@@ -80,11 +80,12 @@ void TForm1::Save1Click() {
     const std::optional<FileChoice> choice =
         platform_.chooseSaveFile(this, pictureFilters(), saveChoice_);
     if (!choice) return;
+    // The dialog starts next time from the name and entry chosen here, as the user typed it.
+    saveChoice_ = *choice;
     const files::SaveFormat format =
         choice->filterIndex == 2 ? files::SaveFormat::Bmp : files::SaveFormat::Jpeg;
     const std::string target = files::saveName(files::localFileName(choice->fileName), format);
     const QString targetName = files::displayFileName(target);
-    saveChoice_ = FileChoice{targetName, static_cast<int>(format)};
 
     // A folder of that name is not replaced; the write below says why.
     const QFileInfo existing(targetName);

@@ -334,14 +334,16 @@ TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
         click({100 + c.entry, 100});  // a change again for the next case
         ++pushes;
     }
-    // The dialog offers the two entries, starting from the name and entry written last.
+    // The dialog offers the two entries, starting from the name and entry chosen last (the
+    // name as chosen, not the one written).
     const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::SaveFile);
     ASSERT_EQ(dialogs.size(), 4u);
     EXPECT_EQ(dialogs[0].filters, QStringList({QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}));
-    EXPECT_EQ(dialogs[1].start.fileName, path(QStringLiteral("x.jpg")));
-    EXPECT_EQ(dialogs[1].start.filterIndex, 1);
-    EXPECT_EQ(dialogs[2].start.fileName, path(QStringLiteral("x.bmp")));
-    EXPECT_EQ(dialogs[2].start.filterIndex, 2);
+    EXPECT_EQ(dialogs[0].start.filterIndex, 1);
+    for (std::size_t i = 1; i < dialogs.size(); ++i) {
+        EXPECT_EQ(dialogs[i].start.fileName, path(cases[i - 1].chosen)) << i;
+        EXPECT_EQ(dialogs[i].start.filterIndex, cases[i - 1].entry) << i;
+    }
     EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::Question).empty());
 
     // Cancelled: nothing written, still unsaved.
