@@ -39,17 +39,20 @@ PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
 
 void PictureControl::setPicture(Picture picture) {
     picture_ = std::move(picture);
+    const QRegion old(rect());
     const QSize size(picture_.width(), picture_.height());
     if (size != this->size()) resize(size);
     update();
+    if (repainted_) repainted_(old.united(rect()));
 }
 
 void PictureControl::commit(const WarpDestination& destination) {
     destination.commitInto(picture_);
-    if (!destination.isEmpty())
-        update(QRect(destination.left(), destination.top(),
-                     destination.right() - destination.left(),
-                     destination.bottom() - destination.top()));
+    if (destination.isEmpty()) return;
+    const QRect box(destination.left(), destination.top(), destination.right() - destination.left(),
+                    destination.bottom() - destination.top());
+    update(box);
+    if (repainted_) repainted_(QRegion(box));
 }
 
 void PictureControl::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
+#include <functional>
 
 #include "picture/Picture.h"
 #include "warp/WarpPass.h"
@@ -47,6 +49,12 @@ class PictureControl : public QWidget {
     // is then this control's first press, with a click at its release.
     void pressElsewhere() { pressedLast_ = false; }
 
+    // Told of every area the control paints anew because its picture changed, in the
+    // control's coordinates (for a new size, the old and the new area).
+    void setRepaintHandler(std::function<void(const QRegion&)> handler) {
+        repainted_ = std::move(handler);
+    }
+
     const Picture& picture() const { return picture_; }
     // Replaces the picture; the control takes its size.
     void setPicture(Picture picture);
@@ -66,6 +74,7 @@ class PictureControl : public QWidget {
 
     Picture picture_;
     PictureMouseTarget* target_ = nullptr;
+    std::function<void(const QRegion&)> repainted_;
     bool leftHeld_ = false;      // a left press on the picture holds the mouse
     bool clickPending_ = false;  // that press may still end in a click
     bool pressedLast_ = false;   // the window's last press was on this control

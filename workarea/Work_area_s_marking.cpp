@@ -74,6 +74,11 @@ void TWork_area::buildMarking() {
 
     pointerCircle = new PointerCircle(surface);
     pointerCircle->setObjectName(QStringLiteral("PointerCircle"));
+    // A picture that changes is painted over the circle: an effect's result, a pen disc, a
+    // new picture hide what lies in their area until the next move draws the circle again.
+    Image1->setRepaintHandler([this](const QRegion& area) {
+        pointerCircle->paintedOver(area.translated(Image1->pos()));
+    });
 
     // Scrolling moves the picture control; the text box and the label move with it.
     Image1->installEventFilter(this);

@@ -145,5 +145,35 @@ TEST(PointerCircle, ErasingLeavesNoTrace) {
     EXPECT_EQ(w.onScreen(), clean);
 }
 
+// A picture painted anew over part of the circle hides that part; the rest stays, and the
+// next circle is whole again.
+TEST(PointerCircle, PaintedOverPartStaysHiddenUntilDrawnAgain) {
+    CircleWindow w;
+    const auto blackColumns = [&w] {
+        const QImage image = w.painted();
+        int left = 1000, right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                    left = std::min(left, x), right = std::max(right, x);
+        return std::pair(left, right);
+    };
+    struct Case {
+        QRect area;
+        int left, right;  // the black columns left, -1 when none
+    };
+    for (const Case& c :
+         {Case{QRect(300, 0, 400, 600), 200, 299}, Case{QRect(0, 0, 615, 504), 1000, -1},
+          Case{QRect(0, 0, 10, 10), 200, 399}}) {
+        w.move(300, 200, 100);
+        w.circle->paintedOver(c.area);
+        EXPECT_EQ(blackColumns(), std::pair(c.left, c.right))
+            << c.area.x() << "," << c.area.width();
+        EXPECT_TRUE(w.circle->circleShown());
+        w.move(300, 200, 100);
+        EXPECT_EQ(blackColumns(), std::pair(200, 399));
+    }
+}
+
 }  // namespace
 }  // namespace pindle

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
@@ -67,6 +68,19 @@ class MarkingTest : public UiTest {
     }
 
     int undos() { return form().history().undocount(); }
+    // Whether the work area shows exactly the picture over `area` (picture coordinates, the
+    // picture at the surface's top-left corner), circle included.
+    bool showsPicture(QRect area) {
+        const QImage shown = work().ScrollBox->viewport()->grab(area).toImage();
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (rgb(c.red(), c.green(), c.blue()) !=
+                    picture().pixel(area.x() + x, area.y() + y))
+                    return false;
+            }
+        return true;
+    }
     Qt::CursorShape cursor() { return work().Image1->cursor().shape(); }
 };
 
@@ -427,6 +441,38 @@ TEST_F(MarkingTest, CircleFollowsThePointerOnTheDeformAndTwistPages) {
         EXPECT_FALSE(circle.circleShown()) << page;
     }
     EXPECT_EQ(undos(), 1);
+}
+
+// An edit paints the picture over the circle where it changes it; the next move draws the
+// circle again.
+TEST_F(MarkingTest, EditsPaintOverTheCircleUntilTheNextMove) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"a click's bulge",
+         [this] {
+             click({300, 200});
+         }},
+        {"a tick while held",
+         [this] {
+             press(Qt::LeftButton, {300, 200});
+             tick();
+         }},
+        {"undo", [this] { form().Undo1Click(); }},
+    };
+    const QRect disc(200, 100, 200, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        move({300, 200});
+        ASSERT_FALSE(showsPicture(disc)) << "the circle shows";
+        c.edit();
+        EXPECT_TRUE(showsPicture(disc));
+        move({300, 200}, work().Timer1->isActive() ? Qt::LeftButton : Qt::NoButton);
+        EXPECT_FALSE(showsPicture(disc)) << "the move draws it again";
+        if (work().Timer1->isActive()) release(Qt::LeftButton, {300, 200});
+    }
 }
 
 }  // namespace

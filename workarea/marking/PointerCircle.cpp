@@ -43,12 +43,22 @@ void PointerCircle::drawcircle() {
     if (shown_) update(drawn_);  // one circle at a time
     shown_ = true;
     drawn_ = square();
+    covered_ = QRegion();
     update(drawn_);
+}
+
+void PointerCircle::paintedOver(const QRegion& area) {
+    if (!shown_) return;
+    const QRegion hidden = area.intersected(drawn_);
+    if (hidden.isEmpty()) return;
+    covered_ += hidden;
+    update(hidden);
 }
 
 void PointerCircle::paintEvent(QPaintEvent* event) {
     if (!shown_ || !event->rect().intersects(drawn_)) return;
     QPainter painter(this);
+    if (!covered_.isEmpty()) painter.setClipRegion(QRegion(drawn_).subtracted(covered_));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

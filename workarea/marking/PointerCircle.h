@@ -2,6 +2,7 @@
 
 #include <QPen>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 namespace pindle {
@@ -43,6 +44,10 @@ class PointerCircle : public QWidget {
     // Draws the outline of the ellipse inscribed in the recorded square, 1 pixel, black.
     void drawcircle();
 
+    // The picture beneath was painted anew over `area` (parent coordinates): the part of the
+    // circle there is gone, and comes back only with the next drawcircle().
+    void paintedOver(const QRegion& area);
+
     bool circleShown() const { return shown_; }
     // The square of the six fields, right and bottom edges excluded.
     QRect square() const;
@@ -55,7 +60,8 @@ class PointerCircle : public QWidget {
 
   private:
     bool shown_ = false;
-    QRect drawn_;  // the square as it was when the circle was drawn
+    QRect drawn_;      // the square as it was when the circle was drawn
+    QRegion covered_;  // where the picture has been painted over it since
 };
 
 }  // namespace pindle
