@@ -47,6 +47,21 @@ class GuiForReading {
     std::unique_ptr<QGuiApplication> app_;
 };
 
+// The readers report every failure in their own words; what Qt's libraries log on the way
+// (a missing runtime folder of the offscreen platform, libpng's remarks on colour profiles)
+// would only come before that message, so it is dropped while a file is read.
+class QuietQtMessages {
+  public:
+    QuietQtMessages() : previous_(qInstallMessageHandler(drop)) {}
+    ~QuietQtMessages() { qInstallMessageHandler(previous_); }
+    QuietQtMessages(const QuietQtMessages&) = delete;
+    QuietQtMessages& operator=(const QuietQtMessages&) = delete;
+
+  private:
+    static void drop(QtMsgType, const QMessageLogContext&, const QString&) {}
+    QtMessageHandler previous_;
+};
+
 Picture readPpm(const std::string& path) {
     files::InputFile file(path);
     // The header is short; the pixels are read once their size is known.
@@ -112,6 +127,7 @@ Picture readPictureFile(const std::string& path) {
     try {
         if (lowerExtension(path) == ".ppm") return readPpm(path);
         const files::PictureFormat format = files::readerForName(path);
+        QuietQtMessages quiet;
         if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf) {
             GuiForReading gui;
             return files::readPictureFile(path);

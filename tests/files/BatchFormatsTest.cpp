@@ -17,12 +17,14 @@ using namespace filetest;
 class BatchFormats : public ::testing::Test {
   protected:
     // Runs the tool (without a display: it makes its own offscreen application);
-    // returns the exit status and fills `err` with its standard error.
-    int run(const std::string& args, std::string* err = nullptr) const {
+    // returns the exit status and fills `err` with its standard error. `env` adds options of
+    // env(1) for the tool's environment.
+    int run(const std::string& args, std::string* err = nullptr,
+            const std::string& env = {}) const {
         const std::string errFile = dir_ / "stderr.txt";
         const int status =
-            runCommand("env -u QT_QPA_PLATFORM -u DISPLAY " + std::string(PINDLE_BATCH) + " " +
-                       args + " 2>'" + errFile + "' >/dev/null");
+            runCommand("env -u QT_QPA_PLATFORM -u DISPLAY " + env + " " +
+                       std::string(PINDLE_BATCH) + " " + args + " 2>'" + errFile + "' >/dev/null");
         if (err) {
             const Bytes text = readBytes(errFile);
             *err = std::string(text.begin(), text.end());
@@ -102,6 +104,20 @@ TEST_F(BatchFormats, FilesThatCannotBeReadOrWrittenExitWithTwo) {
         std::string err;
         EXPECT_EQ(run(c.args, &err), 2) << c.args;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args << "\n" << err;
+    }
+}
+
+// A file that is refused gives one line, naming the file and the reason, with nothing that
+// Qt logs on the way before it (the offscreen platform made for a metafile complains of a
+// missing runtime folder where XDG_RUNTIME_DIR is not set).
+TEST_F(BatchFormats, ARefusedFileGivesOneLine) {
+    writeBytes(dir_ / "bad.emf", Bytes(100, 0x41));  // not an EMF
+    writeBytes(dir_ / "bad.wmf", Bytes{'h', 'e', 'l', 'l', 'o'});
+    for (const char* name : {"bad.emf", "bad.wmf"}) {
+        std::string err;
+        EXPECT_EQ(run(q(name) + " " + q("o.bmp") + " zoomin", &err, "-u XDG_RUNTIME_DIR"), 2);
+        EXPECT_EQ(err.rfind("pindle-batch: " + (dir_ / name) + ": ", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     }
 }
 
