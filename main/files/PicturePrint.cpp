@@ -17,6 +17,9 @@ PrintRect printPicture(const Picture& picture, QPrinter& printer) {
     if (image.isNull()) throw std::bad_alloc();
     QPainter painter;
     if (!painter.begin(&printer)) throw FileError("The printer could not start the print job");
+    // The page gets the picture's own pixels: Qt's PDF output (which printing goes through)
+    // would otherwise store a photo as a JPEG of its own.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QRectF(static_cast<qreal>(rect.left), static_cast<qreal>(rect.top),
                              static_cast<qreal>(rect.width), static_cast<qreal>(rect.height)),
                       image);
