@@ -61,14 +61,14 @@ TEST(BmpReader, PalettedDepthsBottomUpTopDownAndOs2) {
         }
         std::vector<std::vector<std::uint32_t>> stored = rows;
         if (c.topDown) std::reverse(stored.begin(), stored.end());
-        BmpSpec spec;
-        spec.headerSize = c.headerSize;
-        spec.width = w;
-        spec.height = c.topDown ? -h : h;
-        spec.bits = static_cast<std::uint16_t>(c.bits);
-        spec.palette = palette(table, c.headerSize == 12 ? 3 : 4);
-        spec.pixels = packRows(stored, c.bits);
-        const Picture p = decode(bmpFile(spec));
+        BmpLayout layout;
+        layout.headerSize = c.headerSize;
+        layout.width = w;
+        layout.height = c.topDown ? -h : h;
+        layout.bits = static_cast<std::uint16_t>(c.bits);
+        layout.palette = palette(table, c.headerSize == 12 ? 3 : 4);
+        layout.pixels = packRows(stored, c.bits);
+        const Picture p = decode(bmpFile(layout));
         ASSERT_EQ(p.width(), w);
         ASSERT_EQ(p.height(), h);
         for (int y = 0; y < h; ++y)
@@ -79,14 +79,14 @@ TEST(BmpReader, PalettedDepthsBottomUpTopDownAndOs2) {
 }
 
 TEST(BmpReader, IndexPastTheColourTableIsBlack) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.bits = 8;
-    spec.coloursUsed = 2;
-    spec.palette = palette({0xFF0000, 0x00FF00});
-    spec.pixels = packRows({{0, 1, 200}}, 8);
-    const Picture p = decode(bmpFile(spec));
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 1;
+    layout.bits = 8;
+    layout.coloursUsed = 2;
+    layout.palette = palette({0xFF0000, 0x00FF00});
+    layout.pixels = packRows({{0, 1, 200}}, 8);
+    const Picture p = decode(bmpFile(layout));
     EXPECT_EQ(p.pixel(0, 0), rgb(255, 0, 0));
     EXPECT_EQ(p.pixel(1, 0), rgb(0, 255, 0));
     EXPECT_EQ(p.pixel(2, 0), kBlack);
@@ -134,15 +134,15 @@ TEST(BmpReader, BitFieldsScaleExactly) {
          rgb(0x33, 0x22, 0x11)},
     };
     for (const Case& c : cases) {
-        BmpSpec spec;
-        spec.headerSize = c.headerSize;
-        spec.width = 1;
-        spec.height = 1;
-        spec.bits = c.bits;
-        spec.compression = c.compression;
-        spec.masks = c.masks;
-        spec.pixels = packRows({{c.pixel}}, c.bits);
-        EXPECT_EQ(decode(bmpFile(spec)).pixel(0, 0), c.expected) << c.what;
+        BmpLayout layout;
+        layout.headerSize = c.headerSize;
+        layout.width = 1;
+        layout.height = 1;
+        layout.bits = c.bits;
+        layout.compression = c.compression;
+        layout.masks = c.masks;
+        layout.pixels = packRows({{c.pixel}}, c.bits);
+        EXPECT_EQ(decode(bmpFile(layout)).pixel(0, 0), c.expected) << c.what;
     }
 }
 
@@ -150,7 +150,7 @@ TEST(BmpReader, RunLengthWithDeltaEndOfLineAndOverflow) {
     const std::vector<std::uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     // RLE8, 5 x 3, rows from the bottom: a run and a literal, end of line; a delta right 2
     // and up 1 into the top row, a run that passes the right edge; end of picture.
-    BmpSpec rle8;
+    BmpLayout rle8;
     rle8.width = 5;
     rle8.height = 3;
     rle8.bits = 8;
@@ -164,7 +164,7 @@ TEST(BmpReader, RunLengthWithDeltaEndOfLineAndOverflow) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(p.pixel(x, y), expected[y][x]) << x << "," << y;
 
     // RLE4: nibble runs alternate; a literal of 3 nibbles is padded to a 16-bit boundary.
-    BmpSpec rle4 = rle8;
+    BmpLayout rle4 = rle8;
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.width = 6;
@@ -176,13 +176,13 @@ TEST(BmpReader, RunLengthWithDeltaEndOfLineAndOverflow) {
 }
 
 TEST(BmpReader, DamagedFilesGiveAReason) {
-    BmpSpec good;
+    BmpLayout good;
     good.width = 4;
     good.height = 2;
     good.bits = 24;
     good.pixels = Bytes(24, 0x80);
     auto with = [&](auto change) {
-        BmpSpec s = good;
+        BmpLayout s = good;
         change(s);
         return bmpFile(s);
     };
@@ -205,35 +205,36 @@ TEST(BmpReader, DamagedFilesGiveAReason) {
         {"signature", notBmp, "Not a BMP file"},
         {"cut in the header", cutHeader, "truncated"},
         {"cut in the pixels", shortRows, "truncated"},
-        {"header size 66", with([](BmpSpec& s) { s.headerSize = 66; }), "header size 66"},
-        {"planes", with([](BmpSpec& s) { s.planes = 3; }), "planes"},
-        {"bits", with([](BmpSpec& s) { s.bits = 7; }), "7 bits per pixel"},
-        {"negative width", with([](BmpSpec& s) { s.width = -4; }), "width is -4"},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; }), "width is 0"},
-        {"zero height", with([](BmpSpec& s) { s.height = 0; }), "height is 0"},
-        {"height INT32_MIN", with([](BmpSpec& s) { s.height = INT32_MIN; }), "height"},
-        {"pixels inside the header", with([](BmpSpec& s) { s.offBits = 20; }), "inside the header"},
+        {"header size 66", with([](BmpLayout& s) { s.headerSize = 66; }), "header size 66"},
+        {"planes", with([](BmpLayout& s) { s.planes = 3; }), "planes"},
+        {"bits", with([](BmpLayout& s) { s.bits = 7; }), "7 bits per pixel"},
+        {"negative width", with([](BmpLayout& s) { s.width = -4; }), "width is -4"},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; }), "width is 0"},
+        {"zero height", with([](BmpLayout& s) { s.height = 0; }), "height is 0"},
+        {"height INT32_MIN", with([](BmpLayout& s) { s.height = INT32_MIN; }), "height"},
+        {"pixels inside the header", with([](BmpLayout& s) { s.offBits = 20; }),
+         "inside the header"},
         {"pixels past the end", farPixels, "truncated"},
-        {"colour table beyond the file", with([](BmpSpec& s) {
+        {"colour table beyond the file", with([](BmpLayout& s) {
              s.bits = 8;
              s.coloursUsed = 0xFF000006u;
          }),
          "colour table"},
-        {"RLE8 with 24 bits", with([](BmpSpec& s) { s.compression = 1; }), "RLE8"},
-        {"RLE top-down", with([](BmpSpec& s) {
+        {"RLE8 with 24 bits", with([](BmpLayout& s) { s.compression = 1; }), "RLE8"},
+        {"RLE top-down", with([](BmpLayout& s) {
              s.bits = 8;
              s.compression = 1;
              s.height = -2;
          }),
          "top-down"},
-        {"overlapping masks", with([](BmpSpec& s) {
+        {"overlapping masks", with([](BmpLayout& s) {
              s.bits = 16;
              s.compression = 3;
              s.masks = {0xF800, 0x0FE0, 0x001F};
          }),
          "overlap"},
-        {"embedded PNG", with([](BmpSpec& s) { s.compression = 5; }), "PNG"},
-        {"RLE without its end", with([](BmpSpec& s) {
+        {"embedded PNG", with([](BmpLayout& s) { s.compression = 5; }), "PNG"},
+        {"RLE without its end", with([](BmpLayout& s) {
              s.bits = 8;
              s.compression = 1;
              s.palette = Bytes(1024, 0);
@@ -257,7 +258,7 @@ TEST(BmpReader, DamagedFilesGiveAReason) {
 // finding its pixels missing.
 TEST(BmpReader, SizeClaimsAreRefusedBeforeAllocation) {
     auto claim = [](std::int32_t w, std::int32_t h, std::uint32_t compression = 0) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = w;
         s.height = h;
         s.bits = compression == 2 ? 4 : 24;

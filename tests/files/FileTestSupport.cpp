@@ -115,7 +115,7 @@ double meanChannelDifference(const Picture& a, const Picture& b) {
     return a.isEmpty() ? 0 : sum / (3.0 * a.width() * a.height());
 }
 
-Bytes bmpFile(const BmpSpec& s) {
+Bytes bmpFile(const BmpLayout& s) {
     Bytes info;
     put32(info, s.headerSize);
     if (s.headerSize == 12) {

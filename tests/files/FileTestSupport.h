@@ -58,7 +58,7 @@ int maxChannelDifference(const Picture& a, const Picture& b);
 double meanChannelDifference(const Picture& a, const Picture& b);
 
 // A BMP file. Everything a test may want to get wrong is a field.
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -71,7 +71,7 @@ struct BmpSpec {
     Bytes pixels;                      // as stored
     std::optional<std::uint32_t> offBits;
 };
-Bytes bmpFile(const BmpSpec& spec);
+Bytes bmpFile(const BmpLayout& layout);
 
 // Rows packed as a BMP stores them, bottom row first, each padded to 4 bytes.
 Bytes packRows(const std::vector<std::vector<std::uint32_t>>& rowsTopDown, int bits);
