@@ -1,6 +1,6 @@
-// Draws the program's pictures: the built-in sample picture, the tool-bar pictures and the
-// tool panel's button pictures. Run once by hand (target pindle_make_resources); the PNG files
-// it writes into resources/ are part of the source tree.
+// Draws the program's pictures: the built-in sample picture, the tool-bar pictures, the
+// tool panel's button pictures and the pen cursor. Run once by hand (target pindle_make_resources);
+// the PNG files it writes into resources/ are part of the source tree.
 //
 // Button pictures are 24 x 20 and drawn without antialiasing on a key colour that also fills
 // their lower-left pixel: the program makes that colour transparent.
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -234,6 +235,41 @@ QImage samplePicture() {
     return image;
 }
 
+// The pen cursor, 32 x 32: a pencil in the lower-left 16 x 16, given row by row from row 16:
+// '#' black, 'x' inverted, '.' transparent. The tip is column 1 of row 30.
+constexpr std::array<const char*, 16> kPencil = {
+    "............#...",  //
+    "...........###..",  //
+    "..........#xx##.",  //
+    ".........#xxxx##",  //
+    "........#xxxxx#.",  //
+    ".......#xxxxx#..",  //
+    "......#xxxxx#...",  //
+    ".....#xxxxx#....",  //
+    "....#xxxxx#.....",  //
+    "...#xxxxx#......",  //
+    "...##xxx#.......",  //
+    "..#x##x#........",  //
+    "..#xx##.........",  //
+    ".###............",  //
+    ".#..............",  //
+    "................",  //
+};
+
+// One plane of the cursor as a one-bit picture, black where the bit is set: the bitmap has
+// every drawn pixel, the mask only the black ones (bitmap set, mask clear inverts).
+QImage penCursorPlane(bool mask) {
+    QImage image(32, 32, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const char cell = kPencil[static_cast<std::size_t>(row)][column];
+            if (cell == '#' || (cell == 'x' && !mask)) image.setPixel(column, 16 + row, 1);
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +282,7 @@ int main(int argc, char** argv) {
     const QDir root(QString::fromLocal8Bit(argv[1]));
     root.mkpath(QStringLiteral("toolbar"));
     root.mkpath(QStringLiteral("buttons"));
+    root.mkpath(QStringLiteral("cursors"));
     auto out = [&](const char* name) { return root.filePath(QString::fromLatin1(name)); };
 
     save(samplePicture(), out("sample.png"));
@@ -419,5 +456,8 @@ int main(int argc, char** argv) {
              p.drawRect(8, 16, 8, 2);
          }),
          out("buttons/text.png"));
+
+    save(penCursorPlane(false), out("cursors/PEN.png"));
+    save(penCursorPlane(true), out("cursors/PEN-mask.png"));
     return 0;
 }

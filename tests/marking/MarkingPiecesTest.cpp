@@ -186,6 +186,27 @@ TEST(PenCursor, PencilInTheLowerLeftWithItsTipAsHotSpot) {
     bool upperRight = false;
     for (int x = 12; x < 16; ++x) upperRight |= set(bitmap, x, 16);
     EXPECT_TRUE(upperRight);
+    // The picture is the program's "PEN" resource, not drawn here.
+    const QImage resource =
+        QImage(QString::fromLatin1(kPenCursorBitmapResource)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(resource.isNull());
+    EXPECT_EQ(bitmap, resource);
+}
+
+TEST(PenCursor, UnreadableResourceGivesTheCrossHair) {
+    const QString bitmap = QString::fromLatin1(kPenCursorBitmapResource);
+    const QString mask = QString::fromLatin1(kPenCursorMaskResource);
+    const struct {
+        QString bitmap, mask;
+    } cases[] = {
+        {QStringLiteral(":/pindle/cursors/missing.png"), mask},
+        {bitmap, QStringLiteral(":/pindle/cursors/missing.png")},
+        {QStringLiteral(":/pindle/sample.png"), mask},  // not 32 x 32
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loadPenCursor(c.bitmap, c.mask).shape(), Qt::CrossCursor)
+            << c.bitmap.toStdString() << " " << c.mask.toStdString();
+    EXPECT_EQ(loadPenCursor(bitmap, mask).shape(), Qt::BitmapCursor);
 }
 
 QFont stampFont() {
