@@ -122,6 +122,8 @@ class TForm1 : public QMainWindow {
     // The picture resampled to its size times the factors; throws, changing nothing, when
     // the new size is refused.
     void zoompic(ext xfactor, ext yfactor);
+    // Save and print: an empty picture is refused with "Please input a picture" (true).
+    bool refuseEmptyPicture(const Picture& picture);
     void setUndoEnabled(bool enabled);
     void setRedoEnabled(bool enabled);
 

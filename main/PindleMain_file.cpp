@@ -65,18 +65,20 @@ std::optional<Picture> TForm1::loadpic(const QString& fileName) {
     return std::nullopt;
 }
 
+bool TForm1::refuseEmptyPicture(const Picture& picture) {
+    if (!picture.isEmpty()) return false;
+    platform_.showMessage(this, programTitle(), QString::fromLatin1(files::kPleaseInputPictureText),
+                          MessageIcon::None);
+    return true;
+}
+
 // Entry 1 writes JPEG, entry 2 BMP, under the chosen name with its extension replaced. The
 // file is written beside the target and renamed over it only when complete, so a failure
 // (reported by the error guard) leaves an existing file as it was. Replacing an existing file
 // is asked about here, for the final name; the dialog itself does not ask.
 void TForm1::Save1Click() {
     const Picture picture = workArea_->picture();
-    if (picture.isEmpty()) {
-        platform_.showMessage(this, programTitle(),
-                              QString::fromLatin1(files::kPleaseInputPictureText),
-                              MessageIcon::None);
-        return;
-    }
+    if (refuseEmptyPicture(picture)) return;
     const std::optional<FileChoice> choice =
         platform_.chooseSaveFile(this, pictureFilters(), saveChoice_);
     if (!choice) return;

@@ -42,12 +42,7 @@ void TForm1::SpeedButton9Click() {
 // The printer chosen in the dialog is kept for the next print.
 void TForm1::SpeedButton16Click() {
     const Picture picture = workArea_->picture();
-    if (picture.isEmpty()) {
-        platform_.showMessage(this, programTitle(),
-                              QString::fromLatin1(files::kPleaseInputPictureText),
-                              MessageIcon::None);
-        return;
-    }
+    if (refuseEmptyPicture(picture)) return;
     if (!printer_) printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
     if (!platform_.choosePrinter(this, *printer_)) return;
     BusyCursor busy;
