@@ -12,9 +12,12 @@
 
 #include "main/files/PictureFiles.h"
 #include "platform/PictureFileDialog.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace pindle {
 namespace {
+
+using test::bmpClaiming;
 
 class FileDialogTest : public ::testing::Test {
   protected:
@@ -36,22 +39,6 @@ class FileDialogTest : public ::testing::Test {
     }
     void writePicture(const QString& name, const Picture& picture, files::SaveFormat format) {
         files::writePictureFile(QFile::encodeName(path(name)).toStdString(), picture, format);
-    }
-    QByteArray bmpClaiming(std::int32_t width, std::int32_t height) {
-        QByteArray b(54, '\0');
-        auto put32 = [&b](int at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        };
-        b[0] = 'B';
-        b[1] = 'M';
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, static_cast<std::uint32_t>(width));
-        put32(22, static_cast<std::uint32_t>(height));
-        b[26] = 1;
-        b[28] = 24;
-        b.append(QByteArray(64, '\0'));  // some pixels, far fewer than claimed
-        return b;
     }
 
     QTemporaryDir dir;

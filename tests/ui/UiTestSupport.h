@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QPoint>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,5 +53,9 @@ class UiTest : public ::testing::Test {
 // Writes both pictures under the build folder when they differ, so a failure can be seen.
 ::testing::AssertionResult samePicture(const Picture& actual, const Picture& expected,
                                        const char* name = "picture");
+
+// A 24-bit BMP header that claims width x height and holds only a few pixels: a damaged or
+// giant file for the open paths.
+QByteArray bmpClaiming(std::int32_t width, std::int32_t height);
 
 }  // namespace pindle::test
