@@ -10,9 +10,9 @@
 #include <new>
 #include <vector>
 
-#include "main/files/ByteSource.h"
-#include "main/files/PictureFiles.h"
-#include "main/files/Writers.h"
+#include "files/ByteSource.h"
+#include "files/PictureFiles.h"
+#include "files/Writers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle::batch {

@@ -6,7 +6,7 @@
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
-#include "main/files/Zoom.h"
+#include "files/Zoom.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
 #include "warp/Pinch.h"

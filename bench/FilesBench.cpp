@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "main/files/ByteSource.h"
-#include "main/files/Readers.h"
-#include "main/files/Writers.h"
-#include "main/files/Zoom.h"
+#include "files/ByteSource.h"
+#include "files/Readers.h"
+#include "files/Writers.h"
+#include "files/Zoom.h"
 
 namespace {
 

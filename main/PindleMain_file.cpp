@@ -2,8 +2,8 @@
 #include <QFileInfo>
 
 #include "main/PindleMain.h"
-#include "main/files/PictureFiles.h"
-#include "main/files/QtPicture.h"
+#include "files/PictureFiles.h"
+#include "files/QtPicture.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"

@@ -2,9 +2,9 @@
 #include <QPrinter>
 
 #include "main/PindleMain.h"
-#include "main/files/FileErrors.h"
-#include "main/files/PicturePrint.h"
-#include "main/files/Zoom.h"
+#include "files/FileErrors.h"
+#include "files/PicturePrint.h"
+#include "files/Zoom.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"

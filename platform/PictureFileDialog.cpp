@@ -10,9 +10,9 @@
 #include <cmath>
 #include <new>
 
-#include "main/files/PictureFiles.h"
-#include "main/files/QtPicture.h"
-#include "main/files/Zoom.h"
+#include "files/PictureFiles.h"
+#include "files/QtPicture.h"
+#include "files/Zoom.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

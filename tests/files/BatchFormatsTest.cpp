@@ -6,8 +6,8 @@
 
 #include "FileTestSupport.h"
 #include "batch/BatchFiles.h"
-#include "main/files/PictureFiles.h"
-#include "main/files/Zoom.h"
+#include "files/PictureFiles.h"
+#include "files/Zoom.h"
 
 namespace pindle {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "FileTestSupport.h"
-#include "main/files/ByteSource.h"
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
-#include "main/files/Writers.h"
+#include "files/ByteSource.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
+#include "files/Writers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

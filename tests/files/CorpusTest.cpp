@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "FileTestSupport.h"
-#include "main/files/ByteSource.h"
-#include "main/files/FileErrors.h"
-#include "main/files/PictureFiles.h"
-#include "main/files/Readers.h"
+#include "files/ByteSource.h"
+#include "files/FileErrors.h"
+#include "files/PictureFiles.h"
+#include "files/Readers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

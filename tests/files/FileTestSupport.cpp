@@ -10,7 +10,7 @@
 #include <iterator>
 #include <random>
 
-#include "main/files/QtPicture.h"
+#include "files/QtPicture.h"
 
 namespace pindle::filetest {
 

@@ -6,9 +6,9 @@
 #include <QImageWriter>
 
 #include "FileTestSupport.h"
-#include "main/files/ByteSource.h"
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
+#include "files/ByteSource.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
 
 namespace pindle {
 namespace {

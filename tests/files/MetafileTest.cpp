@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FileTestSupport.h"
-#include "main/files/ByteSource.h"
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
+#include "files/ByteSource.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "FileTestSupport.h"
-#include "main/files/FileErrors.h"
-#include "main/files/PicturePrint.h"
-#include "main/files/PrintLayout.h"
+#include "files/FileErrors.h"
+#include "files/PicturePrint.h"
+#include "files/PrintLayout.h"
 
 namespace pindle {
 namespace {

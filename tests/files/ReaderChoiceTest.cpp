@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FileTestSupport.h"
-#include "main/files/PictureFiles.h"
-#include "main/files/Writers.h"
+#include "files/PictureFiles.h"
+#include "files/Writers.h"
 
 namespace pindle {
 namespace {

@@ -7,8 +7,8 @@
 #include <csignal>
 
 #include "FileTestSupport.h"
-#include "main/files/FileErrors.h"
-#include "main/files/PictureFiles.h"
+#include "files/FileErrors.h"
+#include "files/PictureFiles.h"
 
 namespace pindle {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileTestSupport.h"
-#include "main/files/Zoom.h"
+#include "files/Zoom.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

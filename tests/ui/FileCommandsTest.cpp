@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "main/files/PictureFiles.h"
+#include "files/PictureFiles.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "main/files/PictureFiles.h"
+#include "files/PictureFiles.h"
 #include "platform/PictureFileDialog.h"
 #include "tests/ui/UiTestSupport.h"
 

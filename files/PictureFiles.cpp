@@ -1,4 +1,4 @@
-#include "main/files/PictureFiles.h"
+#include "files/PictureFiles.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <cctype>
 #include <new>
 
-#include "main/files/ByteSource.h"
-#include "main/files/Writers.h"
+#include "files/ByteSource.h"
+#include "files/Writers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle::files {

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "main/files/FileErrors.h"
-#include "main/files/QtPicture.h"
-#include "main/files/Readers.h"
+#include "files/FileErrors.h"
+#include "files/QtPicture.h"
+#include "files/Readers.h"
 
 namespace pindle::files {
 

@@ -1,4 +1,4 @@
-#include "main/files/ByteSource.h"
+#include "files/ByteSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "main/files/FileErrors.h"
+#include "files/FileErrors.h"
 
 namespace pindle::files {
 

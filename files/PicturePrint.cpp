@@ -1,10 +1,10 @@
-#include "main/files/PicturePrint.h"
+#include "files/PicturePrint.h"
 
 #include <QPainter>
 #include <QPrinter>
 
-#include "main/files/FileErrors.h"
-#include "main/files/QtPicture.h"
+#include "files/FileErrors.h"
+#include "files/QtPicture.h"
 
 namespace pindle::files {
 

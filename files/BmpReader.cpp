@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
 
 namespace pindle::files {
 

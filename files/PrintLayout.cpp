@@ -1,4 +1,4 @@
-#include "main/files/PrintLayout.h"
+#include "files/PrintLayout.h"
 
 namespace pindle {
 

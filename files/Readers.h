@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "main/files/ByteSource.h"
+#include "files/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/PictureLimits.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
 #include "picture/Picture.h"
 
 namespace pindle::files {

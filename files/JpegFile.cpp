@@ -12,9 +12,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
-#include "main/files/Writers.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
+#include "files/Writers.h"
 
 namespace pindle::files {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "main/files/ByteSource.h"
-#include "main/files/FileErrors.h"
-#include "main/files/Writers.h"
+#include "files/ByteSource.h"
+#include "files/FileErrors.h"
+#include "files/Writers.h"
 
 namespace pindle::files {
 

@@ -1,4 +1,4 @@
-#include "main/files/Zoom.h"
+#include "files/Zoom.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/files/PrintLayout.h"
+#include "files/PrintLayout.h"
 #include "picture/Picture.h"
 
 class QPrinter;

@@ -1,4 +1,4 @@
-#include "main/files/QtPicture.h"
+#include "files/QtPicture.h"
 
 #include <QFile>
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "main/files/FileErrors.h"
-#include "main/files/Readers.h"
+#include "files/FileErrors.h"
+#include "files/Readers.h"
 
 namespace pindle::files {
 
