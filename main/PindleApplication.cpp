@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include "main/PindleMain.h"
@@ -20,6 +23,21 @@ void useProgramFont() {
     QFont font(QStringLiteral("sans-serif"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+bool useProgramLanguage() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }
 
 PindleApplication::PindleApplication(Platform& platform) {

@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     pindle::useProgramFont();
+    pindle::useProgramLanguage();
     pindle::QtPlatform platform;
     pindle::PindleApplication program(platform);
     program.start();

@@ -63,7 +63,7 @@ class FontAndColourDialog : public QDialog {
         setWindowTitle(fonts_->windowTitle());
         fonts_->setWindowFlags(Qt::Widget);
         fonts_->setOption(QFontDialog::NoButtons, true);
-        auto* colourButton = new QPushButton(tr("Colour..."), this);
+        auto* colourButton = new QPushButton(QStringLiteral("颜色..."), this);
         swatch_ = new QLabel(this);
         swatch_->setFixedSize(40, 20);
         swatch_->setAutoFillBackground(true);
