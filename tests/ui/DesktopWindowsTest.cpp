@@ -141,6 +141,30 @@ TEST_F(RealDialogsTest, NestedDialogsLowerOnceAndRaiseWhenTheLastCloses) {
     EXPECT_TRUE(panelStaysOnTop());
 }
 
+using PanelWithMainWindowTest = UiTest;
+
+// However the panel was minimised, restoring or activating the main window shows it again;
+// minimising the main window takes the panel along.
+TEST_F(PanelWithMainWindowTest, PanelLeavesAndReturnsWithTheMainWindow) {
+    tools().showMinimized();
+    ASSERT_TRUE(tools().isMinimized());
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&form(), &activation);
+    EXPECT_FALSE(tools().isMinimized());
+    EXPECT_TRUE(tools().isVisible());
+
+    form().showMinimized();
+    EXPECT_FALSE(tools().isVisible());
+    form().showNormal();
+    EXPECT_TRUE(tools().isVisible());
+    EXPECT_FALSE(tools().isMinimized());
+
+    // Closing the main window hides the panel for good.
+    form().close();
+    QApplication::sendEvent(&form(), &activation);
+    EXPECT_FALSE(tools().isVisible());
+}
+
 TEST(ProgramLanguage, QtsOwnDialogTextsAreChinese) {
     ASSERT_TRUE(useProgramLanguage()) << "Qt's translations (qt6-translations-l10n) are missing";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
