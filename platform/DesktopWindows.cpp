@@ -22,7 +22,7 @@ constexpr int kX11ToolBarType = 0x8;
 
 // How long a shown window waits for its frame before it takes the inner size as outer.
 constexpr int kFramePollMs = 50;
-constexpr int kFramePolls = 100;
+constexpr int kFramePolls = 200;
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
 QMargins frameOf(const QWidget* window) {

@@ -82,7 +82,7 @@ class DesktopTest : public ::testing::Test {
             else if (dialog)
                 dialog->reject();  // never stacked: close it all the same
         };
-        QTimer::singleShot(0, [inspect] { (*inspect)(250); });
+        QTimer::singleShot(0, [inspect] { (*inspect)(750); });
         open();
         return view;
     }

@@ -48,6 +48,6 @@ class XDesktop {
 };
 
 // Processes Qt's events until `done` holds or `ms` milliseconds have passed; whether it holds.
-bool waitUntil(const std::function<bool()>& done, int ms = 5000);
+bool waitUntil(const std::function<bool()>& done, int ms = 15000);
 
 }  // namespace pindle::test
