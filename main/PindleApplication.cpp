@@ -26,6 +26,7 @@ void useProgramFont() {
 }
 
 bool useProgramLanguage() {
+    if (!qApp) return false;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     static QTranslator* translator = nullptr;
     if (translator) return true;

@@ -34,7 +34,8 @@ class PindleApplication {
 void useProgramFont();
 
 // Qt's own dialogs and buttons (file, font, colour and print dialogs, message-box buttons) in
-// the program's language, Chinese; false when Qt's translations are not installed.
+// the program's language, Chinese; false when Qt's translations are not installed. Call it
+// once the application object exists.
 bool useProgramLanguage();
 
 }  // namespace pindle

@@ -165,7 +165,9 @@ TEST_F(PanelWithMainWindowTest, PanelLeavesAndReturnsWithTheMainWindow) {
     EXPECT_FALSE(tools().isVisible());
 }
 
-TEST(ProgramLanguage, QtsOwnDialogTextsAreChinese) {
+using ProgramLanguageTest = UiTest;
+
+TEST_F(ProgramLanguageTest, QtsOwnDialogTextsAreChinese) {
     ASSERT_TRUE(useProgramLanguage()) << "Qt's translations (qt6-translations-l10n) are missing";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
     const QString fontTitle = QCoreApplication::translate("QFontDialog", "Select Font");
