@@ -12,7 +12,7 @@
 namespace pindle::test {
 
 // The offscreen platform's screen is 800 x 600 unless told otherwise; the windows are placed
-// for a desktop screen, on which they fit as specified.
+// for a desktop screen, on which they fit at their given places and sizes.
 static void useDesktopSizedScreen() {
     if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
     const QString config = QDir::current().filePath(QStringLiteral("offscreen-screen.json"));
