@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -25,11 +24,16 @@ constexpr int kFramePollMs = 50;
 constexpr int kFramePolls = 200;
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
+// The frame around a window; none while the window manager has not told it, or while what
+// Qt knows of it is not a frame (negative, or larger than a frame can be).
 QMargins frameOf(const QWidget* window) {
     const QRect inner = window->geometry();
     const QRect outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
+        if (side < 0 || side > 200) return {};
+    return frame;
 }
 
 QRect availableArea(const QWidget* window) {

@@ -54,7 +54,18 @@ bool StayOnTopLowered::active() {
 }
 
 int runModal(QDialog& dialog) {
-    StayOnTopLowered lowered;
+    StayOnTopLowered guard;
+    // A dialog of the main window is tied to the lowered panel that belongs to the same main
+    // window, so that the window manager keeps the panel between the two instead of under both.
+    dialog.winId();
+    QWindow* handle = dialog.windowHandle();
+    if (handle && handle->transientParent())
+        for (const QPointer<QWidget>& window : lowered())
+            if (window && window->windowHandle() &&
+                window->windowHandle()->transientParent() == handle->transientParent()) {
+                handle->setTransientParent(window->windowHandle());
+                break;
+            }
     return dialog.exec();
 }
 
