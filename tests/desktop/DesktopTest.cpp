@@ -56,6 +56,7 @@ class DesktopTest : public ::testing::Test {
         bool seen = false;
         int dialogLevel = -1;
         int panelLevel = -1;
+        int mainLevel = -1;
         bool panelAbove = true;  // the panel kept its stay-on-top state
         QString title;
     };
@@ -71,6 +72,7 @@ class DesktopTest : public ::testing::Test {
                 view.seen = true;
                 view.dialogLevel = level(dialog->winId());
                 view.panelLevel = level(panel());
+                view.mainLevel = level(main());
                 view.panelAbove =
                     desktop().atoms(panel(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
                 view.title = desktop().title(dialog->winId());
@@ -149,6 +151,7 @@ TEST_F(DesktopTest, QuestionOpenAndFontDialogsOpenAboveThePanel) {
         const DialogView view = whileOpen(c.open);
         ASSERT_TRUE(view.seen);
         EXPECT_GT(view.dialogLevel, view.panelLevel);
+        EXPECT_GT(view.panelLevel, view.mainLevel) << "the panel stays in sight over its window";
         EXPECT_FALSE(view.panelAbove) << "the panel stays on top while the dialog runs";
         EXPECT_FALSE(view.title.isEmpty());
         EXPECT_NE(view.title, QStringLiteral("pindle"));
