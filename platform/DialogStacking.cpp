@@ -55,8 +55,9 @@ bool StayOnTopLowered::active() {
 
 int runModal(QDialog& dialog) {
     StayOnTopLowered guard;
-    // A dialog of the main window is tied to the lowered panel that belongs to the same main
-    // window, so that the window manager keeps the panel between the two instead of under both.
+    // A dialog of a window is tied to a lowered window that belongs to the same window (the
+    // tool panel of the main window): the window manager then stacks the lowered window between
+    // the two instead of under both, and it stays in sight.
     dialog.winId();
     QWindow* handle = dialog.windowHandle();
     if (handle && handle->transientParent())

@@ -20,7 +20,8 @@ class StayOnTopLowered {
     static bool active();
 };
 
-// Runs a dialog modally with the stay-on-top windows lowered; the dialog's result.
+// Runs a dialog modally with the stay-on-top windows lowered, stacked just above the window
+// it belongs to and its tool panel; the dialog's result.
 int runModal(QDialog& dialog);
 
 }  // namespace pindle
