@@ -1,11 +1,12 @@
 // Open and Save.
 #include <QFileInfo>
 
-#include "main/PindleMain.h"
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
+#include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FreedMemory.h"
 #include "platform/Platform.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
@@ -24,7 +25,8 @@ QStringList pictureFilters() {
 
 // A picture that loads becomes the restore point and the only history state, with the tool
 // panel on its first page. A cancelled or failed Open changes nothing at all; with unsaved
-// changes the user is asked first.
+// changes the user is asked first. The pictures let go (the earlier history, restore point
+// and sketch) are handed back to the system.
 void TForm1::Open1Click() {
     if (!confirmDiscard()) return;
     if (!openpic()) return;
@@ -32,6 +34,7 @@ void TForm1::Open1Click() {
     tools_->setPage(0);
     resetHistory();
     markSaved();
+    returnFreedMemory();
 }
 
 bool TForm1::openpic() {
