@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "ResidentMemory.h"
 #include "files/ByteSource.h"
 #include "files/Readers.h"
+#include "files/Writers.h"
 #include "picture/Picture.h"
 
 namespace pindle {
@@ -146,6 +148,22 @@ TEST(ReaderMemory, PeakWithinATenthOfTheDeclaredPicture) {
     };
     const fs::path wideRows = sparseBmp("memory-wide-rows.bmp", 1 << 28, 1, 1);
     const fs::path manyRows = sparseBmp("memory-many-rows.bmp", 8192, 16384, 24);
+    // A baseline JPEG of one colour: small to keep, and decoded row by row.
+    const std::vector<std::uint8_t> jpeg = [] {
+        Picture grey(8192, 8192);
+        const TileGrid& grid = grey.grid();
+        for (int ty = 0; ty < grid.down(); ++ty)
+            for (int tx = 0; tx < grid.across(); ++tx)
+                std::memset(grey.writableTilePixels(tx, ty), 90, grid.tilePixels(tx, ty) * 3);
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&data, &size);
+        files::writeJpeg(grey, out);
+        std::fclose(out);
+        std::vector<std::uint8_t> bytes(data, data + size);
+        std::free(data);
+        return bytes;
+    }();
     const Case cases[] = {
         {"RLE4 wide", 16777343, 10,
          [] {
@@ -168,6 +186,11 @@ TEST(ReaderMemory, PeakWithinATenthOfTheDeclaredPicture) {
          [&] {
              files::InputFile source(manyRows.string());
              return files::readBmp(source, {});
+         }},
+        {"baseline JPEG", 8192, 8192,
+         [&] {
+             files::MemorySource source(jpeg);
+             return files::readJpeg(source, {});
          }},
     };
     for (const Case& c : cases) {
