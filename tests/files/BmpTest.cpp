@@ -428,5 +428,22 @@ TEST(BmpWriter, RoundTripAndHeader) {
     EXPECT_EQ(decode(bytes), picture);
 }
 
+// Rows wider than the writer's pieces, with and without padding, come back whole.
+TEST(BmpWriter, WideRowsRoundTrip) {
+    for (int width : {9001, 12288}) {
+        const Picture picture = patternPicture(width, 3);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        files::writeBmp(picture, file);
+        std::fflush(file);
+        Bytes bytes(static_cast<std::size_t>(std::ftell(file)));
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+        EXPECT_EQ(bytes.size(), 54 + (width * 3u + 3) / 4 * 4 * 3) << width;
+        EXPECT_TRUE(decode(bytes) == picture) << width;
+    }
+}
+
 }  // namespace
 }  // namespace pindle
