@@ -25,16 +25,21 @@ QStringList pictureFilters() {
 
 // A picture that loads becomes the restore point and the only history state, with the tool
 // panel on its first page. A cancelled or failed Open changes nothing at all; with unsaved
-// changes the user is asked first. The pictures let go (the earlier history, restore point
-// and sketch) are handed back to the system.
+// changes the user is asked first.
 void TForm1::Open1Click() {
     if (!confirmDiscard()) return;
     if (!openpic()) return;
-    restorepicture_ = workArea_->picture();
-    tools_->setPage(0);
-    resetHistory();
-    markSaved();
-    returnFreedMemory();
+    openedPicture();
+}
+
+// The file is taken as if chosen in the open dialog, which starts from it next time.
+void TForm1::openFile(const QString& fileName) {
+    run([&] {
+        if (!confirmDiscard()) return;
+        openChoice_.fileName = fileName;
+        if (!showFile(fileName)) return;
+        openedPicture();
+    });
 }
 
 bool TForm1::openpic() {
@@ -42,10 +47,24 @@ bool TForm1::openpic() {
         platform_.chooseOpenFile(this, pictureFilters(), openChoice_);
     if (!choice) return false;
     openChoice_ = *choice;
-    std::optional<Picture> picture = loadpic(choice->fileName);
+    return showFile(choice->fileName);
+}
+
+bool TForm1::showFile(const QString& fileName) {
+    std::optional<Picture> picture = loadpic(fileName);
     if (!picture) return false;
     workArea_->setPicture(std::move(*picture));
     return true;
+}
+
+// The pictures let go here (the earlier history, restore point and sketch) are handed back
+// to the system.
+void TForm1::openedPicture() {
+    restorepicture_ = workArea_->picture();
+    tools_->setPage(0);
+    resetHistory();
+    markSaved();
+    returnFreedMemory();
 }
 
 // The reader comes from the name's ending (".bmp" and ".jpg" exactly, else the last three
