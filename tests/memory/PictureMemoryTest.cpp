@@ -148,6 +148,12 @@ TEST(ReaderMemory, PeakWithinATenthOfTheDeclaredPicture) {
     };
     const fs::path wideRows = sparseBmp("memory-wide-rows.bmp", 1 << 28, 1, 1);
     const fs::path manyRows = sparseBmp("memory-many-rows.bmp", 8192, 16384, 24);
+    struct RemovedAtEnd {
+        std::vector<fs::path> files;
+        ~RemovedAtEnd() {
+            for (const fs::path& f : files) fs::remove(f);
+        }
+    } removed{{wideRows, manyRows}};
     // A baseline JPEG of one colour: small to keep, and decoded row by row.
     const std::vector<std::uint8_t> jpeg = [] {
         Picture grey(8192, 8192);
@@ -209,8 +215,6 @@ TEST(ReaderMemory, PeakWithinATenthOfTheDeclaredPicture) {
                     c.name, c.width, c.height, pixels / kMegabyte, peak / kMegabyte, peak / pixels);
         EXPECT_LE(peak, 1.1 * pixels + kConstantBytes) << c.name;
     }
-    fs::remove(wideRows);
-    fs::remove(manyRows);
 }
 
 }  // namespace
