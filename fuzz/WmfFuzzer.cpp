@@ -1,5 +1,7 @@
-// libFuzzer target: the Wmf reader on arbitrary bytes.
-#include "files/Readers.h"
+// libFuzzer target: the Wmf drawing, as the metafile helper runs it on a file's bytes.
+#include <vector>
+
+#include "files/MetafileDrawing.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -9,6 +11,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return pindle::fuzz::readBytes(
-        [](pindle::files::ByteSource& source) { return pindle::files::readWmf(source); }, data,
-        size);
+        [](pindle::files::ByteSource& source) {
+            const std::vector<std::uint8_t> bytes =
+                source.all(pindle::files::kMaxMetafileBytes, "The metafile is too large");
+            return pindle::files::drawWmf(bytes, {});
+        },
+        data, size);
 }
