@@ -232,15 +232,21 @@ Bytes iconFile(const std::vector<IconImage>& images) {
     return file;
 }
 
-Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
-    constexpr int kUnits = 15;  // 1440 units per inch, 96 pixels per inch
+void WmfRecords::add(unsigned function, const std::vector<unsigned>& params) {
+    put32(bytes, static_cast<std::uint32_t>(3 + params.size()));
+    put16(bytes, function);
+    for (unsigned p : params) put16(bytes, p);
+    largestWords = std::max<std::uint32_t>(largestWords, 3 + static_cast<unsigned>(params.size()));
+}
+
+Bytes wmfFile(int width, int height, const WmfRecords& drawing, unsigned objects) {
     Bytes placeable;
     put32(placeable, 0x9AC6CDD7);
     put16(placeable, 0);
     put16(placeable, 0);
     put16(placeable, 0);
-    put16(placeable, static_cast<unsigned>(width * kUnits));
-    put16(placeable, static_cast<unsigned>(height * kUnits));
+    put16(placeable, static_cast<unsigned>(width * kWmfUnits));
+    put16(placeable, static_cast<unsigned>(height * kWmfUnits));
     put16(placeable, 1440);
     put32(placeable, 0);
     unsigned checksum = 0;
@@ -248,37 +254,51 @@ Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
         checksum ^= static_cast<unsigned>(placeable[2 * i] | placeable[2 * i + 1] << 8);
     put16(placeable, checksum);
 
-    Bytes records;
-    auto record = [&records](unsigned function, std::vector<unsigned> params) {
-        put32(records, static_cast<std::uint32_t>(3 + params.size()));
-        put16(records, function);
-        for (unsigned p : params) put16(records, p);
-    };
-    record(0x0103, {8});                                     // SetMapMode(MM_ANISOTROPIC)
-    record(0x020B, {0, 0});                                  // SetWindowOrg(0, 0)
-    record(0x020C, {static_cast<unsigned>(height * kUnits),  // SetWindowExt
-                    static_cast<unsigned>(width * kUnits)});
-    record(0x02FC, {0, 0, 0, 0});     // CreateBrushIndirect(solid black)
-    record(0x012D, {0});              // SelectObject(0)
-    record(0x02FA, {5, 0, 0, 0, 0});  // CreatePenIndirect(null pen)
-    record(0x012D, {1});              // SelectObject(1)
-    record(0x041B, {static_cast<unsigned>(y1 * kUnits), static_cast<unsigned>(x1 * kUnits),
-                    static_cast<unsigned>(y0 * kUnits), static_cast<unsigned>(x0 * kUnits)});
-    record(0x0000, {});  // EOF
+    WmfRecords records;
+    records.add(0x0103, {8});                                        // SetMapMode(MM_ANISOTROPIC)
+    records.add(0x020B, {0, 0});                                     // SetWindowOrg(0, 0)
+    records.add(0x020C, {static_cast<unsigned>(height * kWmfUnits),  // SetWindowExt
+                         static_cast<unsigned>(width * kWmfUnits)});
+    records.bytes.insert(records.bytes.end(), drawing.bytes.begin(), drawing.bytes.end());
+    records.largestWords = std::max(records.largestWords, drawing.largestWords);
+    records.add(0x0000, {});  // EOF
 
     Bytes header;
     put16(header, 1);       // metafile type
     put16(header, 9);       // header words
     put16(header, 0x0300);  // version
-    put32(header, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    put16(header, 2);  // objects
-    put32(header, 8);  // largest record, words
+    put32(header, static_cast<std::uint32_t>((18 + records.bytes.size()) / 2));
+    put16(header, objects);
+    put32(header, records.largestWords);
     put16(header, 0);
 
     Bytes file = placeable;
     file.insert(file.end(), header.begin(), header.end());
-    file.insert(file.end(), records.begin(), records.end());
+    file.insert(file.end(), records.bytes.begin(), records.bytes.end());
     return file;
+}
+
+Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
+    const auto u = [](int pixels) { return static_cast<unsigned>(pixels * kWmfUnits); };
+    WmfRecords drawing;
+    drawing.add(0x02FC, {0, 0, 0, 0});                  // CreateBrushIndirect(solid black)
+    drawing.add(0x012D, {0});                           // SelectObject(0)
+    drawing.add(0x02FA, {5, 0, 0, 0, 0});               // CreatePenIndirect(null pen)
+    drawing.add(0x012D, {1});                           // SelectObject(1)
+    drawing.add(0x041B, {u(y1), u(x1), u(y0), u(x0)});  // Rectangle
+    return wmfFile(width, height, drawing, 2);
+}
+
+Bytes slowWmfFile(int lines) {
+    WmfRecords drawing;
+    // A pen 8 pixels wide, so that every line is some work to draw.
+    drawing.add(0x02FA, {0, static_cast<unsigned>(8 * kWmfUnits), 0, 0, 0});  // CreatePenIndirect
+    drawing.add(0x012D, {0});                                                 // SelectObject(0)
+    for (int i = 0; i < lines; ++i) {
+        const unsigned x = static_cast<unsigned>(i % 100 * kWmfUnits);
+        drawing.add(0x0213, {static_cast<unsigned>(i % 2 * 99 * kWmfUnits), x});  // LineTo
+    }
+    return wmfFile(100, 100, drawing, 1);
 }
 
 Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1) {

@@ -85,9 +85,22 @@ struct IconImage {
 };
 Bytes iconFile(const std::vector<IconImage>& images);
 
-// A placeable WMF of width x height pixels at 96 per inch (1200 units per inch, so 12.5
-// units a pixel), white, with a black filled rectangle over the pixels [x0, x1) x [y0, y1).
+// WMF records: function and 16-bit parameters; the largest record is counted for the header.
+struct WmfRecords {
+    Bytes bytes;
+    std::uint32_t largestWords = 3;
+    void add(unsigned function, const std::vector<unsigned>& params);
+};
+// Logical units of the WMF files below: 1440 per inch, so 15 a pixel at 96 per inch.
+inline constexpr int kWmfUnits = 15;
+// A placeable WMF of width x height pixels at 96 per inch whose window is that box in
+// kWmfUnits, playing `drawing` (which creates `objects` objects) on white.
+Bytes wmfFile(int width, int height, const WmfRecords& drawing, unsigned objects);
+// Such a WMF with a black filled rectangle over the pixels [x0, x1) x [y0, y1).
 Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1);
+// A 100 x 100 WMF of `lines` LineTo records zig-zagging over the picture: a million take
+// the metafile reader seconds.
+Bytes slowWmfFile(int lines);
 
 // An EMF whose frame is width x height pixels at 96 per inch, drawn in those pixels, with
 // a black filled rectangle over [x0, x1) x [y0, y1).
