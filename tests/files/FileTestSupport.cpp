@@ -3,12 +3,16 @@
 #include <QImage>
 #include <QString>
 
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
+#include <thread>
 
 #include "files/QtPicture.h"
 
@@ -339,6 +343,38 @@ Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1) {
     put32(file, 254);
     file.insert(file.end(), records.begin(), records.end());
     return file;
+}
+
+// The helper process started by `parent`, once there is one (0 if none came within 60 s).
+pid_t metafileHelperOf(pid_t parent) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        if (DIR* proc = ::opendir("/proc")) {
+            while (const dirent* entry = ::readdir(proc)) {
+                const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+                if (pid <= 0) continue;
+                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                // pid (comm) state ppid ...
+                const std::size_t close = line.rfind(')');
+                if (close == std::string::npos ||
+                    line.find("(pindle-metafile)") == std::string::npos)
+                    continue;
+                std::istringstream rest(line.substr(close + 2));
+                char state = 0;
+                pid_t ppid = 0;
+                rest >> state >> ppid;
+                if (ppid == parent) {
+                    ::closedir(proc);
+                    return pid;
+                }
+            }
+            ::closedir(proc);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
 }
 
 int runCommand(const std::string& command) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +107,10 @@ Bytes slowWmfFile(int lines);
 // An EMF whose frame is width x height pixels at 96 per inch, drawn in those pixels, with
 // a black filled rectangle over [x0, x1) x [y0, y1).
 Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1);
+
+// The metafile helper process (pindle-metafile) started by `parent`, once there is one; 0 if
+// none came within a minute.
+pid_t metafileHelperOf(pid_t parent);
 
 // A program run through the shell; returns the exit status.
 int runCommand(const std::string& command);

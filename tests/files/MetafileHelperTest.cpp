@@ -32,38 +32,6 @@ namespace {
 using namespace filetest;
 using namespace std::chrono_literals;
 
-// The helper process started by `parent`, once there is one (0 if none came within 60 s).
-pid_t helperOf(pid_t parent) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end) {
-        if (DIR* proc = ::opendir("/proc")) {
-            while (const dirent* entry = ::readdir(proc)) {
-                const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-                if (pid <= 0) continue;
-                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-                std::string line;
-                std::getline(stat, line);
-                // pid (comm) state ppid ...
-                const std::size_t close = line.rfind(')');
-                if (close == std::string::npos ||
-                    line.find("(pindle-metafile)") == std::string::npos)
-                    continue;
-                std::istringstream rest(line.substr(close + 2));
-                char state = 0;
-                pid_t ppid = 0;
-                rest >> state >> ppid;
-                if (ppid == parent) {
-                    ::closedir(proc);
-                    return pid;
-                }
-            }
-            ::closedir(proc);
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return 0;
-}
-
 class MetafileHelper : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -99,7 +67,7 @@ TEST_F(MetafileHelper, AHelperStoppedInTheMiddleOfAReadRefusesTheFile) {
                  {SIGABRT, "the metafile reader stopped (signal 6)"}};
     for (const auto& c : cases) {
         auto open = std::async(std::launch::async, [&] { return files::openPictureFile(slow_); });
-        const pid_t helper = helperOf(::getpid());
+        const pid_t helper = metafileHelperOf(::getpid());
         ASSERT_NE(helper, 0);
         std::this_thread::sleep_for(200ms);  // into the drawing
         ::kill(helper, c.signal);
@@ -155,7 +123,7 @@ TEST_F(MetafileHelper, TheHelperGetsNoDescriptorOfOurs) {
     const int ours = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(ours, 3);
     auto open = std::async(std::launch::async, [&] { return files::openPictureFile(slow_); });
-    const pid_t helper = helperOf(::getpid());
+    const pid_t helper = metafileHelperOf(::getpid());
     ASSERT_NE(helper, 0);
     std::this_thread::sleep_for(200ms);
     std::vector<int> descriptors;
@@ -184,7 +152,7 @@ TEST_F(MetafileHelper, TheBatchToolNamesTheFileWhenItsHelperIsKilled) {
         ::posix_spawn(&batch, PINDLE_BATCH, &actions, nullptr, const_cast<char**>(argv), environ),
         0);
     posix_spawn_file_actions_destroy(&actions);
-    const pid_t helper = helperOf(batch);
+    const pid_t helper = metafileHelperOf(batch);
     if (helper != 0) {
         std::this_thread::sleep_for(200ms);
         ::kill(helper, SIGKILL);
