@@ -118,6 +118,18 @@ TEST_F(MetafileHelper, LimitsOfTimeAndMemoryRefuseTheFile) {
     EXPECT_EQ(files::readPictureFile(small, memory).pixel(20, 15), kBlack);
 }
 
+TEST_F(MetafileHelper, AHeaderClaimingAHugeRecordCostsNothing) {
+    // The header's largest record, in 16-bit words, claims 4 GB; the records are small.
+    Bytes wmf = wmfFile(40, 30, 10, 5, 30, 25);
+    for (int i = 0; i < 4; ++i)
+        wmf[22 + 12 + i] = static_cast<std::uint8_t>(0x7FFFFFFFu >> (8 * i));
+    const std::string name = dir_ / "claim.wmf";
+    writeBytes(name, wmf);
+    files::ReadLimits limits;
+    limits.helper.memoryBytes = std::uint64_t{256} << 20;
+    EXPECT_EQ(files::readPictureFile(name, limits).pixel(20, 15), kBlack);
+}
+
 TEST_F(MetafileHelper, TheHelperGetsNoDescriptorOfOurs) {
     // A descriptor we hold open (and do not mark close-on-exec) is not in the helper.
     const int ours = ::open("/dev/null", O_RDONLY);
