@@ -40,7 +40,7 @@ struct FreeDeleter {
 
 }  // namespace
 
-Picture drawEmf(const std::vector<std::uint8_t>& data, const ReadLimits& limits) {
+void drawEmf(const std::vector<std::uint8_t>& data, const ReadLimits& limits, RowSink& sink) {
     if (data.empty()) throw FileError("The file is empty");
     if (data.size() < kEmfHeaderBytes) throw FileError("The EMF file is truncated");
     const std::uint8_t* p = data.data();
@@ -98,7 +98,7 @@ Picture drawEmf(const std::vector<std::uint8_t>& data, const ReadLimits& limits)
                          std::min<double>(renderer.viewBoxF().height(), height));
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    Picture picture(w, h);
+    sink.start(w, h);
     const int bandRows = static_cast<int>(std::clamp<std::int64_t>(kBandPixels / width, 1, height));
     QImage band(w, bandRows, QImage::Format_RGB32);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
@@ -117,10 +117,9 @@ Picture drawEmf(const std::vector<std::uint8_t>& data, const ReadLimits& limits)
                 row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(qGreen(in[x]));
                 row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(qBlue(in[x]));
             }
-            picture.writeRow(y0 + r, 0, w, row.data());
+            sink.row(y0 + r, row.data());
         }
     }
-    return picture;
 }
 
 }  // namespace pindle::files

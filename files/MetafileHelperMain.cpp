@@ -81,17 +81,43 @@ void sendReason(helper::Status status, const std::string& text) {
     send(reason.data(), reason.size());
 }
 
-void sendPicture(const Picture& picture) {
-    const std::uint8_t status = helper::kPicture;
-    const std::int32_t width = picture.width();
-    const std::int32_t height = picture.height();
-    send(&status, 1);
-    send(&width, sizeof width);
-    send(&height, sizeof height);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        picture.readRow(y, 0, width, row.data());
-        send(row.data(), row.size());
+// Sends the drawing as it comes, row by row: the helper never holds a second copy.
+class AnswerSink : public RowSink {
+  public:
+    void start(int width, int height) override {
+        const std::uint8_t status = helper::kPicture;
+        const std::int32_t size[2] = {width, height};
+        send(&status, 1);
+        send(size, sizeof size);
+        rowBytes_ = static_cast<std::size_t>(width) * 3;
+        started_ = true;
+    }
+    void row(int, const std::uint8_t* rgb) override { send(rgb, rowBytes_); }
+    // Once the picture has begun, a failure can no longer be answered: the program sees the
+    // answer cut off and this process end with a failure.
+    bool started() const { return started_; }
+
+  private:
+    std::size_t rowBytes_ = 0;
+    bool started_ = false;
+};
+
+// The answer for the exception being handled.
+void answerFailure() {
+    try {
+        throw;
+    } catch (const PictureTooLarge& e) {
+        const std::uint8_t status = helper::kTooLarge;
+        const std::int64_t size[2] = {e.width(), e.height()};
+        send(&status, 1);
+        send(size, sizeof size);
+    } catch (const std::bad_alloc&) {
+        const std::uint8_t status = helper::kOutOfMemory;
+        send(&status, 1);
+    } catch (const std::exception& e) {
+        sendReason(helper::kFileError, e.what());
+    } catch (...) {
+        sendReason(helper::kFileError, "the metafile reader failed");
     }
 }
 
@@ -114,6 +140,7 @@ int main(int argc, char** argv) {
     std::memcpy(&size, header + 16, 8);
     if (size == 0 || size > kMaxMetafileBytes || maxPixels < 0) badStart();
 
+    AnswerSink sink;
     try {
         std::vector<std::uint8_t> data(size);
         if (!helper::readFully(STDIN_FILENO, data.data(), data.size())) badStart();
@@ -128,19 +155,10 @@ int main(int argc, char** argv) {
 
         ReadLimits limits;
         limits.maxPixels = maxPixels;
-        const Picture picture = drawMetafile(kind, data, limits);
-        data = {};
-        sendPicture(picture);
-    } catch (const PictureTooLarge& e) {
-        const std::uint8_t status = helper::kTooLarge;
-        const std::int64_t wh[2] = {e.width(), e.height()};
-        send(&status, 1);
-        send(wh, sizeof wh);
-    } catch (const std::bad_alloc&) {
-        const std::uint8_t status = helper::kOutOfMemory;
-        send(&status, 1);
-    } catch (const std::exception& e) {
-        sendReason(helper::kFileError, e.what());
+        drawMetafile(kind, data, limits, sink);
+    } catch (...) {
+        if (sink.started()) std::_Exit(1);
+        answerFailure();
     }
     // Nothing is left to tidy that the system does not take back.
     std::_Exit(0);

@@ -15,7 +15,6 @@
 
 #include "files/FileErrors.h"
 #include "files/MetafileDrawing.h"
-#include "files/QtPicture.h"
 #include "files/WmfRecords.h"
 
 namespace pindle::files {
@@ -93,7 +92,7 @@ std::int64_t pixels(double units, double unitsPerInch) {
 
 }  // namespace
 
-Picture drawWmf(const std::vector<std::uint8_t>& file, const ReadLimits& limits) {
+void drawWmf(const std::vector<std::uint8_t>& file, const ReadLimits& limits, RowSink& sink) {
     if (file.empty()) throw FileError("The file is empty");
 
     // The placeable header (a common prefix) gives the size: a box in logical units and
@@ -152,12 +151,41 @@ Picture drawWmf(const std::vector<std::uint8_t>& file, const ReadLimits& limits)
     error = wmf_play(api, 0, &box);
     device->canvas = nullptr;
     if (error != wmf_E_None) fail(error, log, device);
-    return fromQImageOnWhite(canvas.finish());
+    // The canvas is opaque (drawn on white): its colours are the pixels.
+    const QImage image = canvas.finish();
+    sink.start(image.width(), image.height());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width()) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(qRed(in[x]));
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(qBlue(in[x]));
+        }
+        sink.row(y, row.data());
+    }
+}
+
+void drawMetafile(MetafileKind kind, const std::vector<std::uint8_t>& data,
+                  const ReadLimits& limits, RowSink& sink) {
+    if (kind == MetafileKind::Wmf)
+        drawWmf(data, limits, sink);
+    else
+        drawEmf(data, limits, sink);
 }
 
 Picture drawMetafile(MetafileKind kind, const std::vector<std::uint8_t>& data,
                      const ReadLimits& limits) {
-    return kind == MetafileKind::Wmf ? drawWmf(data, limits) : drawEmf(data, limits);
+    class PictureSink : public RowSink {
+      public:
+        void start(int width, int height) override { picture = Picture(width, height); }
+        void row(int y, const std::uint8_t* rgb) override {
+            picture.writeRow(y, 0, picture.width(), rgb);
+        }
+        Picture picture;
+    } sink;
+    drawMetafile(kind, data, limits, sink);
+    return std::move(sink.picture);
 }
 
 }  // namespace pindle::files
