@@ -293,6 +293,20 @@ Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
     return wmfFile(width, height, drawing, 2);
 }
 
+Bytes wmfTextFile() {
+    const auto u = [](int pixels) { return static_cast<unsigned>(pixels * kWmfUnits); };
+    WmfRecords drawing;
+    std::vector<unsigned> font = {u(40), 0, 0, 0, 700, 0, 0, 0, 0};  // 40 pixels high, bold
+    const std::string face = "No Such Face Anywhere";
+    for (std::size_t i = 0; i < 32; i += 2)
+        font.push_back((i < face.size() ? static_cast<unsigned char>(face[i]) : 0u) |
+                       (i + 1 < face.size() ? static_cast<unsigned char>(face[i + 1]) : 0u) << 8);
+    drawing.add(0x02FB, font);                                               // CreateFontIndirect
+    drawing.add(0x012D, {0});                                                // SelectObject(0)
+    drawing.add(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, u(10), u(10)});  // TextOut "HHHH"
+    return wmfFile(200, 80, drawing, 1);
+}
+
 Bytes slowWmfFile(int lines) {
     WmfRecords drawing;
     // A pen 8 pixels wide, so that every line is some work to draw.

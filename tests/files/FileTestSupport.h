@@ -100,6 +100,9 @@ inline constexpr int kWmfUnits = 15;
 Bytes wmfFile(int width, int height, const WmfRecords& drawing, unsigned objects);
 // Such a WMF with a black filled rectangle over the pixels [x0, x1) x [y0, y1).
 Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1);
+// A 200 x 80 WMF that writes "HHHH" in bold capitals 40 pixels high at (10, 10), in a face
+// no machine has.
+Bytes wmfTextFile();
 // A 100 x 100 WMF of `lines` LineTo records zig-zagging over the picture: a million take
 // the metafile reader seconds.
 Bytes slowWmfFile(int lines);

@@ -130,6 +130,24 @@ TEST_F(MetafileHelper, AHeaderClaimingAHugeRecordCostsNothing) {
     EXPECT_EQ(files::readPictureFile(name, limits).pixel(20, 15), kBlack);
 }
 
+// The metafile library's own fonts (Type 1 fonts of fonts-urw-base35) are hidden from the
+// batch tool in a mount namespace of its own; the text is drawn all the same. Needs the
+// right to make one (root here); skipped where it is missing.
+TEST_F(MetafileHelper, TextNeedsNoFontOfTheMetafileLibrary) {
+    if (runCommand("unshare -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    const std::string name = dir_ / "text.wmf";
+    const std::string out = dir_ / "text.ppm";
+    writeBytes(name, wmfTextFile());
+    const std::string hide =
+        "for d in /usr/share/fonts/type1 /usr/share/fonts/opentype; do "
+        "[ -d $d ] && mount -t tmpfs none $d; done; ";
+    ASSERT_EQ(runCommand("unshare -m sh -c '" + hide + PINDLE_BATCH + " " + name + " " + out +
+                         " zoomout zoomin' >/dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(MetafileHelper, TheHelperGetsNoDescriptorOfOurs) {
     // A descriptor we hold open (and do not mark close-on-exec) is not in the helper.
     const int ours = ::open("/dev/null", O_RDONLY);

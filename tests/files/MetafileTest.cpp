@@ -88,18 +88,7 @@ TEST(Metafile, GiantSizeClaimsAreRefused) {
 // Text: the file names a face no machine has; it is drawn with one the machine has, and no
 // font of the metafile library is needed for it (nor for a file without text).
 TEST(Metafile, TextIsDrawnWithTheMachinesFonts) {
-    const auto u = [](int pixels) { return static_cast<unsigned>(pixels * kWmfUnits); };
-    WmfRecords drawing;
-    std::vector<unsigned> font = {u(40), 0, 0, 0, 700, 0, 0, 0, 0};  // 40 pixels high, bold
-    const std::string face = "No Such Face Anywhere";
-    for (std::size_t i = 0; i < 32; i += 2)
-        font.push_back((i < face.size() ? static_cast<unsigned char>(face[i]) : 0u) |
-                       (i + 1 < face.size() ? static_cast<unsigned char>(face[i + 1]) : 0u) << 8);
-    drawing.add(0x02FB, font);  // CreateFontIndirect
-    drawing.add(0x012D, {0});   // SelectObject(0)
-    drawing.add(0x0521,
-                {4, 'H' | 'H' << 8, 'H' | 'H' << 8, u(10), u(10)});  // TextOut "HHHH" at (10, 10)
-    const Picture p = decode(files::readWmf, wmfFile(200, 80, drawing, 1));
+    const Picture p = decode(files::readWmf, wmfTextFile());
     int dark = 0;
     int darkOutside = 0;
     for (int y = 0; y < p.height(); ++y)
