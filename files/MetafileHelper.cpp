@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -69,15 +70,16 @@ class Channel {
         }
     }
 
+    // Reads through a buffer: a tall, narrow picture comes as millions of short rows.
     void read(void* data, std::size_t size) {
         auto* p = static_cast<std::uint8_t*>(data);
         while (size > 0) {
-            wait(POLLIN);
-            const ssize_t n = ::recv(fd_, p, size, MSG_DONTWAIT);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) throw ChannelClosed{};
+            if (start_ == end_) fill();
+            const std::size_t n = std::min(size, end_ - start_);
+            std::memcpy(p, buffer_.data() + start_, n);
+            start_ += n;
             p += n;
-            size -= static_cast<std::size_t>(n);
+            size -= n;
         }
     }
 
@@ -89,6 +91,18 @@ class Channel {
     }
 
   private:
+    void fill() {
+        for (;;) {
+            wait(POLLIN);
+            const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) throw ChannelClosed{};
+            start_ = 0;
+            end_ = static_cast<std::size_t>(n);
+            return;
+        }
+    }
+
     void wait(short events) {
         for (;;) {
             const auto left =
@@ -103,6 +117,9 @@ class Channel {
 
     int fd_;
     Clock::time_point deadline_;
+    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(std::size_t{1} << 16);
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
 };
 
 // The running helper. Whatever way the read ends, the process is gone afterwards: killed if

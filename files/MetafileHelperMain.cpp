@@ -81,7 +81,8 @@ void sendReason(helper::Status status, const std::string& text) {
     send(reason.data(), reason.size());
 }
 
-// Sends the drawing as it comes, row by row: the helper never holds a second copy.
+// Sends the drawing as it comes, row by row: the helper never holds a second copy. Short rows
+// are gathered first, so that a tall, narrow picture is not millions of writes.
 class AnswerSink : public RowSink {
   public:
     void start(int width, int height) override {
@@ -90,16 +91,31 @@ class AnswerSink : public RowSink {
         send(&status, 1);
         send(size, sizeof size);
         rowBytes_ = static_cast<std::size_t>(width) * 3;
+        lastRow_ = height - 1;
         started_ = true;
     }
-    void row(int, const std::uint8_t* rgb) override { send(rgb, rowBytes_); }
+    void row(int y, const std::uint8_t* rgb) override {
+        if (rowBytes_ >= kGather) {
+            send(rgb, rowBytes_);
+            return;
+        }
+        gathered_.insert(gathered_.end(), rgb, rgb + rowBytes_);
+        if (gathered_.size() >= kGather || y == lastRow_) flush();
+    }
+    void flush() {
+        send(gathered_.data(), gathered_.size());
+        gathered_.clear();
+    }
     // Once the picture has begun, a failure can no longer be answered: the program sees the
     // answer cut off and this process end with a failure.
     bool started() const { return started_; }
 
   private:
+    static constexpr std::size_t kGather = std::size_t{1} << 16;
     std::size_t rowBytes_ = 0;
+    int lastRow_ = -1;
     bool started_ = false;
+    std::vector<std::uint8_t> gathered_;
 };
 
 // The answer for the exception being handled.

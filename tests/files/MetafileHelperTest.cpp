@@ -56,6 +56,15 @@ TEST_F(MetafileHelper, DrawsWhatTheFileHolds) {
     EXPECT_EQ(p.pixel(20, 15), kBlack);
     EXPECT_EQ(p.pixel(2, 2), kWhite);
     EXPECT_EQ(p.pixel(37, 27), kWhite);
+
+    // A tall, narrow drawing, whose short rows travel gathered: every row in its place.
+    const std::string tall = dir_ / "tall.wmf";
+    writeBytes(tall, wmfFile(3, 2000, 0, 1234, 3, 2000));
+    const Picture t = files::readPictureFile(tall);
+    ASSERT_EQ(t.width(), 3);
+    ASSERT_EQ(t.height(), 2000);
+    for (int y : {0, 1, 1200, 1230}) EXPECT_EQ(t.pixel(1, y), kWhite) << y;
+    for (int y : {1240, 1500, 1998, 1999}) EXPECT_EQ(t.pixel(1, y), kBlack) << y;
 }
 
 TEST_F(MetafileHelper, AHelperStoppedInTheMiddleOfAReadRefusesTheFile) {
