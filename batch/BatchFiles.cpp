@@ -1,12 +1,11 @@
 #include "batch/BatchFiles.h"
 
-#include <QGuiApplication>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -32,24 +31,6 @@ std::string lowerExtension(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
-
-// Metafiles draw text with the system's fonts, which needs a QGuiApplication; the batch
-// tool has no window, so it makes one on the offscreen platform for the time of the read
-// (and only then: it is gone again, with everything it loaded, when the tool ends).
-class GuiForReading {
-  public:
-    GuiForReading() {
-        if (QCoreApplication::instance() != nullptr) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-
-  private:
-    int argc_ = 1;
-    char name_[13] = "pindle-batch";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
 
 // The readers report every failure in their own words; what Qt's libraries log on the way
 // (a missing runtime folder of the offscreen platform, libpng's remarks on colour profiles)
@@ -140,11 +121,6 @@ Picture readPictureFile(const std::string& path) {
         if (ext == ".ppm") return readPpm(path);
         QuietQtMessages quiet;
         if (ext == ".png") return readPng(path);
-        const files::PictureFormat format = files::readerForName(path);
-        if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf) {
-            GuiForReading gui;
-            return files::readPictureFile(path);
-        }
         return files::readPictureFile(path);
     } catch (const std::bad_alloc&) {
         throw FileError(path + ": not enough memory for this picture");

@@ -1,4 +1,5 @@
 // Enhanced metafiles (EMF): libemf2svg turns the records into SVG, Qt's SVG renderer draws it.
+// Run in the metafile helper, never in the program (MetafileDrawing.h).
 #include <emf2svg.h>
 
 #include <QByteArray>
@@ -14,13 +15,12 @@
 #include <vector>
 
 #include "files/FileErrors.h"
-#include "files/Readers.h"
+#include "files/MetafileDrawing.h"
 
 namespace pindle::files {
 
 namespace {
 
-constexpr std::uint64_t kMaxMetafileBytes = 256u << 20;
 constexpr std::uint32_t kEmfHeaderRecord = 1;
 constexpr std::uint32_t kEmfEndRecord = 14;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
@@ -40,8 +40,7 @@ struct FreeDeleter {
 
 }  // namespace
 
-Picture readEmf(ByteSource& source, const ReadLimits& limits) {
-    std::vector<std::uint8_t> data = source.all(kMaxMetafileBytes, "The metafile is too large");
+void drawEmf(const std::vector<std::uint8_t>& data, const ReadLimits& limits, RowSink& sink) {
     if (data.empty()) throw FileError("The file is empty");
     if (data.size() < kEmfHeaderBytes) throw FileError("The EMF file is truncated");
     const std::uint8_t* p = data.data();
@@ -82,8 +81,11 @@ Picture readEmf(ByteSource& source, const ReadLimits& limits) {
     options.imgHeight = static_cast<double>(height);
     char* svgText = nullptr;
     std::size_t svgLength = 0;
-    const int converted =
-        emf2svg(reinterpret_cast<char*>(data.data()), data.size(), &svgText, &svgLength, &options);
+    // libemf2svg takes the records as writable memory: it gets a copy of its own.
+    std::vector<std::uint8_t> records = data;
+    const int converted = emf2svg(reinterpret_cast<char*>(records.data()), records.size(), &svgText,
+                                  &svgLength, &options);
+    records = {};
     std::unique_ptr<char, FreeDeleter> svgOwner(svgText);
     if (converted == 0 || svgText == nullptr || svgLength == 0)
         throw FileError("Damaged EMF file: its records cannot be read");
@@ -96,7 +98,7 @@ Picture readEmf(ByteSource& source, const ReadLimits& limits) {
                          std::min<double>(renderer.viewBoxF().height(), height));
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    Picture picture(w, h);
+    sink.start(w, h);
     const int bandRows = static_cast<int>(std::clamp<std::int64_t>(kBandPixels / width, 1, height));
     QImage band(w, bandRows, QImage::Format_RGB32);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
@@ -115,10 +117,9 @@ Picture readEmf(ByteSource& source, const ReadLimits& limits) {
                 row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(qGreen(in[x]));
                 row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(qBlue(in[x]));
             }
-            picture.writeRow(y0 + r, 0, w, row.data());
+            sink.row(y0 + r, row.data());
         }
     }
-    return picture;
 }
 
 }  // namespace pindle::files

@@ -39,6 +39,19 @@ struct Entry {
     int depth;                   // bits per pixel of the stored image
 };
 
+// No chunk of a PNG image claims more bytes than the directory gives the image. The PNG
+// library allocates (and clears) what a chunk's length claims before it finds the bytes
+// missing: a text chunk claiming a gigabyte in an icon of a few hundred bytes costs seconds
+// and the memory, for a picture that cannot be decoded anyway.
+void checkPngChunks(const std::uint8_t* image, std::uint32_t bytes, const std::string& which) {
+    for (std::uint64_t at = 8; at + 8 <= bytes;) {
+        const std::uint64_t length = be32(image + at);
+        if (length > bytes - at - 8) damaged(which + " has a PNG chunk longer than the picture");
+        if (std::equal(image + at + 4, image + at + 8, "IEND")) return;
+        at += 12 + length;
+    }
+}
+
 // Width, height and depth that decoding entry `index` gives; damaged entries throw.
 Entry describe(const std::vector<std::uint8_t>& data, int index, const ReadLimits& limits) {
     const std::uint8_t* e = &data[6 + 16 * static_cast<std::size_t>(index)];
@@ -50,6 +63,7 @@ Entry describe(const std::vector<std::uint8_t>& data, int index, const ReadLimit
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (bytes >= 8 && std::equal(png, png + 8, image)) {
         if (bytes < 8 + 8 + 13) damaged(which + " is cut short");
+        checkPngChunks(image, bytes, which);
         const int bitDepth = image[24];
         const int colourType = image[25];
         const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;

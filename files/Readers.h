@@ -8,10 +8,18 @@
 
 namespace pindle::files {
 
+// What the metafile helper process may use before it is stopped (MetafileHelper.h).
+struct HelperLimits {
+    std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space
+    int cpuSeconds = 60;
+    int wallSeconds = 90;
+};
+
 // How large a picture a reader may build. The size a file claims is checked against it
 // before anything is allocated (PictureTooLarge); an open dialog's preview can ask for less.
 struct ReadLimits {
     std::int64_t maxPixels = kMaxPixels;
+    HelperLimits helper;
 };
 
 // Throws PictureTooLarge when width x height is beyond the limit.
@@ -35,8 +43,7 @@ Picture readJpeg(ByteSource& source, const ReadLimits& limits = {});
 Picture readIcon(ByteSource& source, const ReadLimits& limits = {});
 
 // Windows metafiles, drawn on white at their own size at 96 pixels per inch (a placeable
-// WMF's box, an EMF's frame). Both need a QGuiApplication: text is drawn with the system's
-// fonts.
+// WMF's box, an EMF's frame), by the metafile helper process (MetafileHelper.h).
 Picture readWmf(ByteSource& source, const ReadLimits& limits = {});
 Picture readEmf(ByteSource& source, const ReadLimits& limits = {});
 

@@ -17,16 +17,26 @@
 
 namespace pindle {
 
+namespace {
+
+constexpr int kPreviewSeconds = 5;
+
+}  // namespace
+
 PicturePreview previewPicture(const QString& fileName, QSize box, std::int64_t maxPixels) {
     PicturePreview preview;
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.exists() || info.isDir()) return preview;
 
-    // The same readers and checks as Open; only the size limit may be lower.
+    // The same readers and checks as Open; only the size limit may be lower, and a metafile
+    // that takes long to draw is given up sooner: the dialog waits for its preview.
+    files::ReadLimits limits;
+    limits.maxPixels = maxPixels;
+    limits.helper.cpuSeconds = kPreviewSeconds;
+    limits.helper.wallSeconds = kPreviewSeconds;
     Picture picture;
     try {
-        picture =
-            files::readPictureFile(files::localFileName(fileName), files::ReadLimits{maxPixels});
+        picture = files::readPictureFile(files::localFileName(fileName), limits);
     } catch (const PictureTooLarge& e) {
         preview.text =
             pictureSizeAllowed(e.width(), e.height())

@@ -3,12 +3,16 @@
 #include <QImage>
 #include <QString>
 
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
+#include <thread>
 
 #include "files/QtPicture.h"
 
@@ -232,15 +236,21 @@ Bytes iconFile(const std::vector<IconImage>& images) {
     return file;
 }
 
-Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
-    constexpr int kUnits = 15;  // 1440 units per inch, 96 pixels per inch
+void WmfRecords::add(unsigned function, const std::vector<unsigned>& params) {
+    put32(bytes, static_cast<std::uint32_t>(3 + params.size()));
+    put16(bytes, function);
+    for (unsigned p : params) put16(bytes, p);
+    largestWords = std::max<std::uint32_t>(largestWords, 3 + static_cast<unsigned>(params.size()));
+}
+
+Bytes wmfFile(int width, int height, const WmfRecords& drawing, unsigned objects) {
     Bytes placeable;
     put32(placeable, 0x9AC6CDD7);
     put16(placeable, 0);
     put16(placeable, 0);
     put16(placeable, 0);
-    put16(placeable, static_cast<unsigned>(width * kUnits));
-    put16(placeable, static_cast<unsigned>(height * kUnits));
+    put16(placeable, static_cast<unsigned>(width * kWmfUnits));
+    put16(placeable, static_cast<unsigned>(height * kWmfUnits));
     put16(placeable, 1440);
     put32(placeable, 0);
     unsigned checksum = 0;
@@ -248,37 +258,65 @@ Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
         checksum ^= static_cast<unsigned>(placeable[2 * i] | placeable[2 * i + 1] << 8);
     put16(placeable, checksum);
 
-    Bytes records;
-    auto record = [&records](unsigned function, std::vector<unsigned> params) {
-        put32(records, static_cast<std::uint32_t>(3 + params.size()));
-        put16(records, function);
-        for (unsigned p : params) put16(records, p);
-    };
-    record(0x0103, {8});                                     // SetMapMode(MM_ANISOTROPIC)
-    record(0x020B, {0, 0});                                  // SetWindowOrg(0, 0)
-    record(0x020C, {static_cast<unsigned>(height * kUnits),  // SetWindowExt
-                    static_cast<unsigned>(width * kUnits)});
-    record(0x02FC, {0, 0, 0, 0});     // CreateBrushIndirect(solid black)
-    record(0x012D, {0});              // SelectObject(0)
-    record(0x02FA, {5, 0, 0, 0, 0});  // CreatePenIndirect(null pen)
-    record(0x012D, {1});              // SelectObject(1)
-    record(0x041B, {static_cast<unsigned>(y1 * kUnits), static_cast<unsigned>(x1 * kUnits),
-                    static_cast<unsigned>(y0 * kUnits), static_cast<unsigned>(x0 * kUnits)});
-    record(0x0000, {});  // EOF
+    WmfRecords records;
+    records.add(0x0103, {8});                                        // SetMapMode(MM_ANISOTROPIC)
+    records.add(0x020B, {0, 0});                                     // SetWindowOrg(0, 0)
+    records.add(0x020C, {static_cast<unsigned>(height * kWmfUnits),  // SetWindowExt
+                         static_cast<unsigned>(width * kWmfUnits)});
+    records.bytes.insert(records.bytes.end(), drawing.bytes.begin(), drawing.bytes.end());
+    records.largestWords = std::max(records.largestWords, drawing.largestWords);
+    records.add(0x0000, {});  // EOF
 
     Bytes header;
     put16(header, 1);       // metafile type
     put16(header, 9);       // header words
     put16(header, 0x0300);  // version
-    put32(header, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    put16(header, 2);  // objects
-    put32(header, 8);  // largest record, words
+    put32(header, static_cast<std::uint32_t>((18 + records.bytes.size()) / 2));
+    put16(header, objects);
+    put32(header, records.largestWords);
     put16(header, 0);
 
     Bytes file = placeable;
     file.insert(file.end(), header.begin(), header.end());
-    file.insert(file.end(), records.begin(), records.end());
+    file.insert(file.end(), records.bytes.begin(), records.bytes.end());
     return file;
+}
+
+Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1) {
+    const auto u = [](int pixels) { return static_cast<unsigned>(pixels * kWmfUnits); };
+    WmfRecords drawing;
+    drawing.add(0x02FC, {0, 0, 0, 0});                  // CreateBrushIndirect(solid black)
+    drawing.add(0x012D, {0});                           // SelectObject(0)
+    drawing.add(0x02FA, {5, 0, 0, 0, 0});               // CreatePenIndirect(null pen)
+    drawing.add(0x012D, {1});                           // SelectObject(1)
+    drawing.add(0x041B, {u(y1), u(x1), u(y0), u(x0)});  // Rectangle
+    return wmfFile(width, height, drawing, 2);
+}
+
+Bytes wmfTextFile() {
+    const auto u = [](int pixels) { return static_cast<unsigned>(pixels * kWmfUnits); };
+    WmfRecords drawing;
+    std::vector<unsigned> font = {u(40), 0, 0, 0, 700, 0, 0, 0, 0};  // 40 pixels high, bold
+    const std::string face = "No Such Face Anywhere";
+    for (std::size_t i = 0; i < 32; i += 2)
+        font.push_back((i < face.size() ? static_cast<unsigned char>(face[i]) : 0u) |
+                       (i + 1 < face.size() ? static_cast<unsigned char>(face[i + 1]) : 0u) << 8);
+    drawing.add(0x02FB, font);                                               // CreateFontIndirect
+    drawing.add(0x012D, {0});                                                // SelectObject(0)
+    drawing.add(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, u(10), u(10)});  // TextOut "HHHH"
+    return wmfFile(200, 80, drawing, 1);
+}
+
+Bytes slowWmfFile(int lines) {
+    WmfRecords drawing;
+    // A pen 8 pixels wide, so that every line is some work to draw.
+    drawing.add(0x02FA, {0, static_cast<unsigned>(8 * kWmfUnits), 0, 0, 0});  // CreatePenIndirect
+    drawing.add(0x012D, {0});                                                 // SelectObject(0)
+    for (int i = 0; i < lines; ++i) {
+        const unsigned x = static_cast<unsigned>(i % 100 * kWmfUnits);
+        drawing.add(0x0213, {static_cast<unsigned>(i % 2 * 99 * kWmfUnits), x});  // LineTo
+    }
+    return wmfFile(100, 100, drawing, 1);
 }
 
 Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1) {
@@ -319,6 +357,38 @@ Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1) {
     put32(file, 254);
     file.insert(file.end(), records.begin(), records.end());
     return file;
+}
+
+// The helper process started by `parent`, once there is one (0 if none came within 60 s).
+pid_t metafileHelperOf(pid_t parent) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        if (DIR* proc = ::opendir("/proc")) {
+            while (const dirent* entry = ::readdir(proc)) {
+                const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+                if (pid <= 0) continue;
+                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                // pid (comm) state ppid ...
+                const std::size_t close = line.rfind(')');
+                if (close == std::string::npos ||
+                    line.find("(pindle-metafile)") == std::string::npos)
+                    continue;
+                std::istringstream rest(line.substr(close + 2));
+                char state = 0;
+                pid_t ppid = 0;
+                rest >> state >> ppid;
+                if (ppid == parent) {
+                    ::closedir(proc);
+                    return pid;
+                }
+            }
+            ::closedir(proc);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
 }
 
 int runCommand(const std::string& command) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -85,13 +87,33 @@ struct IconImage {
 };
 Bytes iconFile(const std::vector<IconImage>& images);
 
-// A placeable WMF of width x height pixels at 96 per inch (1200 units per inch, so 12.5
-// units a pixel), white, with a black filled rectangle over the pixels [x0, x1) x [y0, y1).
+// WMF records: function and 16-bit parameters; the largest record is counted for the header.
+struct WmfRecords {
+    Bytes bytes;
+    std::uint32_t largestWords = 3;
+    void add(unsigned function, const std::vector<unsigned>& params);
+};
+// Logical units of the WMF files below: 1440 per inch, so 15 a pixel at 96 per inch.
+inline constexpr int kWmfUnits = 15;
+// A placeable WMF of width x height pixels at 96 per inch whose window is that box in
+// kWmfUnits, playing `drawing` (which creates `objects` objects) on white.
+Bytes wmfFile(int width, int height, const WmfRecords& drawing, unsigned objects);
+// Such a WMF with a black filled rectangle over the pixels [x0, x1) x [y0, y1).
 Bytes wmfFile(int width, int height, int x0, int y0, int x1, int y1);
+// A 200 x 80 WMF that writes "HHHH" in bold capitals 40 pixels high at (10, 10), in a face
+// no machine has.
+Bytes wmfTextFile();
+// A 100 x 100 WMF of `lines` LineTo records zig-zagging over the picture: a million take
+// the metafile reader seconds.
+Bytes slowWmfFile(int lines);
 
 // An EMF whose frame is width x height pixels at 96 per inch, drawn in those pixels, with
 // a black filled rectangle over [x0, x1) x [y0, y1).
 Bytes emfFile(int width, int height, int x0, int y0, int x1, int y1);
+
+// The metafile helper process (pindle-metafile) started by `parent`, once there is one; 0 if
+// none came within a minute.
+pid_t metafileHelperOf(pid_t parent);
 
 // A program run through the shell; returns the exit status.
 int runCommand(const std::string& command);

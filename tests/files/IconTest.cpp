@@ -68,6 +68,48 @@ TEST(IconReader, TransparentPartsAreWhite) {
     EXPECT_EQ(m.pixel(1, 0), rgb(0, 0, 0x80));
 }
 
+// An icon of one PNG image of 16 x 16 pixels in `colour`, with `extraChunk` (length, type
+// and data as stored, CRC not checked before decoding) after the image header.
+Bytes pngIcon(QColor colour, const Bytes& extraChunk = {}) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, "png").write(image));
+    Bytes png(bytes.begin(), bytes.end());
+    png.insert(png.begin() + 8 + 25, extraChunk.begin(), extraChunk.end());  // after IHDR
+    Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    put32(icon, static_cast<std::uint32_t>(png.size()));
+    put32(icon, 6 + 16);
+    icon.insert(icon.end(), png.begin(), png.end());
+    return icon;
+}
+
+// A chunk of `length` as its header says, holding `held` bytes of text and a CRC.
+Bytes textChunk(std::uint32_t length, std::size_t held) {
+    Bytes chunk = {static_cast<std::uint8_t>(length >> 24),
+                   static_cast<std::uint8_t>(length >> 16),
+                   static_cast<std::uint8_t>(length >> 8),
+                   static_cast<std::uint8_t>(length),
+                   't',
+                   'E',
+                   'X',
+                   't'};
+    const std::string text = std::string("Comment") + '\0' + "made by a test";
+    for (std::size_t i = 0; i < held; ++i)
+        chunk.push_back(static_cast<std::uint8_t>(text[i % text.size()]));
+    for (int i = 0; i < 4; ++i) chunk.push_back(0);
+    return chunk;
+}
+
+TEST(IconReader, ReadsPngImages) {
+    const Picture p = decode(pngIcon(QColor(200, 10, 30)));
+    ASSERT_EQ(p.width(), 16);
+    ASSERT_EQ(p.height(), 16);
+    EXPECT_EQ(p.pixel(7, 9), rgb(200, 10, 30));
+}
+
 TEST(IconReader, ReadsWhatQtWrites) {
     QImage image(48, 40, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30));
@@ -108,6 +150,11 @@ TEST(IconReader, EveryFailureIsAnIconErrorWithAReason) {
         {"byte count too small", patched(6 + 8, 400), "larger than the directory says"},
         {"header claims 60000 x 60000",
          patch(patched(firstImage + 4, 60000), firstImage + 8, 120000), "Picture too large"},
+        // The PNG library would allocate and clear 1.4 GB for this chunk before failing.
+        {"a PNG chunk claiming 1.4 GB", pngIcon(Qt::red, textChunk(0x53000000u, 21)),
+         "PNG chunk longer than the picture"},
+        {"a PNG chunk one byte longer than the picture", pngIcon(Qt::red, textChunk(22, 21)),
+         "PNG chunk longer than the picture"},
     };
     for (const Case& c : cases) {
         try {

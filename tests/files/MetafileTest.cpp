@@ -85,5 +85,22 @@ TEST(Metafile, GiantSizeClaimsAreRefused) {
     EXPECT_THROW(decode(files::readEmf, emf), PictureTooLarge);
 }
 
+// Text: the file names a face no machine has; it is drawn with one the machine has, and no
+// font of the metafile library is needed for it (nor for a file without text).
+TEST(Metafile, TextIsDrawnWithTheMachinesFonts) {
+    const Picture p = decode(files::readWmf, wmfTextFile());
+    int dark = 0;
+    int darkOutside = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const Colour c = p.pixel(x, y);
+            if ((c & 0xFF) >= 128) continue;
+            ++dark;
+            if (y < 8 || y > 60 || x < 8) ++darkOutside;
+        }
+    EXPECT_GT(dark, 200);  // four bold capitals 40 pixels high
+    EXPECT_EQ(darkOutside, 0);
+}
+
 }  // namespace
 }  // namespace pindle

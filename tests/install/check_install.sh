@@ -32,7 +32,7 @@ check_prefix() {
     echo "== $root"
 
     local f
-    for f in bin/pindle bin/pindle-batch; do
+    for f in bin/pindle bin/pindle-batch libexec/pindle/pindle-metafile; do
         [[ -f $root/$f && -x $root/$f ]] || fail "$f is missing or not executable"
     done
     for f in share/pindle/help/index.html share/pindle/help/faq.html \

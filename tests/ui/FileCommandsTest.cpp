@@ -10,7 +10,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "files/PictureFiles.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
 
@@ -247,6 +254,33 @@ TEST_F(FileCommandsTest, FailedOpenShowsOneMessageAndChangesNothing) {
         }
         EXPECT_EQ(messages[0].caption, QStringLiteral("Pindle V3.15"));
     }
+}
+
+// The metafile reader crashing in the middle of a read is an ordinary failed Open: the
+// message names the file and the reason, and the picture, history and page stay.
+TEST_F(FileCommandsTest, AMetafileReaderThatCrashesIsAFailedOpen) {
+    const QString name = path(QStringLiteral("slow.wmf"));
+    const filetest::Bytes slow = filetest::slowWmfFile(1'000'000);
+    writeAll(name, QByteArray(reinterpret_cast<const char*>(slow.data()),
+                              static_cast<qsizetype>(slow.size())));
+    editAndLeaveFirstPage();
+    const DocumentState before = state();
+    pid_t helper = 0;
+    std::thread crash([&] {
+        helper = filetest::metafileHelperOf(::getpid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (helper != 0) ::kill(helper, SIGSEGV);
+    });
+    platform.answerYesNo(true);
+    platform.answerOpenFile(FileChoice{name, 1});
+    form().Open1->trigger();
+    crash.join();
+    ASSERT_NE(helper, 0);
+    expectState(before);
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Error, no picture\n") + name +
+                                    QStringLiteral("\nthe metafile reader stopped (signal 11)"));
 }
 
 // An icon that cannot be read has its own box, ownerless, whose text names the file and the
