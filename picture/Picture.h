@@ -50,6 +50,18 @@ class Picture {
         p[2] = static_cast<std::uint8_t>(blueOf(c));
     }
 
+    // The pixel (x, y) with its neighbours to the right, below and below right, when all four
+    // lie inside the picture and in one tile: a pointer to the red byte of (x, y), and in
+    // rowBytes the distance from a pixel to the one below it. nullptr otherwise. For samplers
+    // that read a 2 x 2 block many times; the pointer is valid while the picture is not written.
+    const std::uint8_t* block2x2(std::int64_t x, std::int64_t y, std::size_t& rowBytes) const {
+        if (x < 0 || y < 0 || x + 1 >= width_ || y + 1 >= height_ || (x & kTileMask) == kTileMask ||
+            (y & kTileMask) == kTileMask)
+            return nullptr;
+        rowBytes = kTileSize * 3;
+        return pixelPointer(static_cast<int>(x), static_cast<int>(y));
+    }
+
     // Row spans as packed red, green, blue bytes; the span must lie inside the picture.
     void readRow(int y, int x0, int count, std::uint8_t* rgbOut) const;
     void writeRow(int y, int x0, int count, const std::uint8_t* rgbIn);

@@ -17,28 +17,34 @@ namespace pindle {
 inline Colour xiangsujuhe(double x, double y, const Picture& source) {
     const std::int64_t x0 = Trunc(x);
     const std::int64_t y0 = Trunc(y);
-    const Colour p00 = source.pixel(x0, y0);
-    const Colour p01 = source.pixel(x0, y0 + 1);
-    const Colour p10 = source.pixel(x0 + 1, y0);
-    const Colour p11 = source.pixel(x0 + 1, y0 + 1);
     // Each weight is one subtraction of the coordinate from an integer, in extended precision.
     const ext wy0 = static_cast<ext>(y0 + 1) - y;
     const ext wy1 = static_cast<ext>(y) - static_cast<ext>(y0);
     const ext wx0 = static_cast<ext>(x0 + 1) - x;
     const ext wx1 = static_cast<ext>(x) - static_cast<ext>(x0);
-
-    Colour result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const ext c00 = static_cast<ext>((p00 >> shift) & 0xFFu);
-        const ext c01 = static_cast<ext>((p01 >> shift) & 0xFFu);
-        const ext c10 = static_cast<ext>((p10 >> shift) & 0xFFu);
-        const ext c11 = static_cast<ext>((p11 >> shift) & 0xFFu);
+    auto channel = [&](int c00, int c01, int c10, int c11) -> Colour {
         const ext col0 = c00 * wy0 + c01 * wy1;
         const ext col1 = c10 * wy0 + c11 * wy1;
         const ext v = col0 * wx0 + col1 * wx1;
-        const std::int64_t channel = std::clamp<std::int64_t>(Round(v), 0, 255);
-        result |= static_cast<Colour>(channel) << shift;
+        return static_cast<Colour>(std::clamp<std::int64_t>(Round(v), 0, 255));
+    };
+
+    // Most samples lie inside a tile: the four neighbours are read as one block.
+    std::size_t below = 0;
+    if (const std::uint8_t* p = source.block2x2(x0, y0, below)) {
+        const std::uint8_t* q = p + below;
+        return channel(p[0], q[0], p[3], q[3]) | channel(p[1], q[1], p[4], q[4]) << 8 |
+               channel(p[2], q[2], p[5], q[5]) << 16;
     }
+    const Colour p00 = source.pixel(x0, y0);
+    const Colour p01 = source.pixel(x0, y0 + 1);
+    const Colour p10 = source.pixel(x0 + 1, y0);
+    const Colour p11 = source.pixel(x0 + 1, y0 + 1);
+    Colour result = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        result |= channel((p00 >> shift) & 0xFF, (p01 >> shift) & 0xFF, (p10 >> shift) & 0xFF,
+                          (p11 >> shift) & 0xFF)
+                  << shift;
     return result;
 }
 

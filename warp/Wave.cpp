@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 
 namespace pindle {
 
@@ -81,8 +82,11 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     WarpDestination destination(picture, 0, 0, W, H);
     // Every pixel depends only on the unchanged picture, so the columns are worked a strip of
     // one tile's width at a time, row by row, which keeps the reads and writes near each
-    // other; the progress steps for a strip's columns follow the strip.
-    for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
+    // other; the strips run on the pool, and the progress steps for a strip's columns follow
+    // the strip.
+    const std::int64_t strips = (W + Picture::kTileSize - 1) / Picture::kTileSize;
+    auto strip = [&](std::int64_t item) {
+        const int x0 = static_cast<int>(item) * Picture::kTileSize;
         const int x1 = std::min(W, x0 + Picture::kTileSize);
         for (int y = 0; y < H; ++y) {
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
@@ -93,11 +97,10 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
                 destination.set(x, y, picture.pixel(xs, ys));
             }
         }
-        for (int x = x0; x < x1; ++x) {
-            fpflags::check();
-            progress.stepWrapping();
-        }
-    }
+    };
+    runPassItems(strips, progress, ProgressStep::StepWrapping, strip, [&](std::int64_t item) {
+        return std::min(W - static_cast<int>(item) * Picture::kTileSize, Picture::kTileSize);
+    });
     return destination;
 }
 
