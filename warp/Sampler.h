@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "picture/Colour.h"
@@ -14,7 +15,7 @@ namespace pindle {
 // channel: samples between the last column or row and the edge blend toward white, and a
 // coordinate between -1 and 0 (Trunc goes toward zero) is extrapolated from the first two
 // columns or rows. Each channel is rounded ties-to-even and clamped to 0..255.
-inline Colour xiangsujuhe(double x, double y, const Picture& source) {
+[[gnu::always_inline]] inline Colour xiangsujuhe(double x, double y, const Picture& source) {
     const std::int64_t x0 = Trunc(x);
     const std::int64_t y0 = Trunc(y);
     // Each weight is one subtraction of the coordinate from an integer, in extended precision.
@@ -29,12 +30,20 @@ inline Colour xiangsujuhe(double x, double y, const Picture& source) {
         return static_cast<Colour>(std::clamp<std::int64_t>(Round(v), 0, 255));
     };
 
-    // Most samples lie inside a tile: the four neighbours are read as one block.
+    // Most samples lie inside a tile: the four neighbours are read as one block. There the
+    // point is not negative, so every weight lies in 0..1 and each channel's value in 0..255:
+    // it is rounded without the range test.
     std::size_t below = 0;
-    if (const std::uint8_t* p = source.block2x2(x0, y0, below)) {
+    const std::uint8_t* p = nullptr;
+    if (x >= 0 && y >= 0 && (p = source.block2x2(x0, y0, below)) != nullptr) {
         const std::uint8_t* q = p + below;
-        return channel(p[0], q[0], p[3], q[3]) | channel(p[1], q[1], p[4], q[4]) << 8 |
-               channel(p[2], q[2], p[5], q[5]) << 16;
+        auto inside = [&](int k) -> Colour {
+            const ext col0 = p[k] * wy0 + q[k] * wy1;
+            const ext col1 = p[k + 3] * wy0 + q[k + 3] * wy1;
+            const ext v = col0 * wx0 + col1 * wx1;
+            return static_cast<Colour>(std::clamp<long long>(std::llrint(v), 0, 255));
+        };
+        return inside(0) | inside(1) << 8 | inside(2) << 16;
     }
     const Colour p00 = source.pixel(x0, y0);
     const Colour p01 = source.pixel(x0, y0 + 1);
