@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "picture/Precision.h"
+#include "picture/WorkerPool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,29 +117,34 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
     tileGreys_.assign(tiles, {});
 
     const GreyWeights& w = weights();
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(W) * 3);
-    for (int y = 0; y < H; ++y) {
-        source.readRow(y, 0, W, row.data());
-        // Sketches are mostly runs of one colour: the last colour's grey is kept.
-        std::uint32_t lastColour = 0xFFFFFFFFu;
-        int lastGrey = 0;
-        for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
-            const int count = std::min(Picture::kTileSize, W - x0);
-            std::uint8_t* out = &grey_[greyIndex(x0, y)];
-            std::array<std::uint64_t, 4>& greys = tileGreys_[greyIndex(x0, y) / kTilePixels];
-            for (int i = 0; i < count; ++i) {
-                const std::uint8_t* p = &row[static_cast<std::size_t>(x0 + i) * 3];
-                const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
-                if (colour != lastColour) {
-                    lastColour = colour;
-                    lastGrey = quickGrey(w, p[0], p[1], p[2]);
+    // Bands of one tile's height on the pool: each band writes only its own tiles' greys.
+    WorkerPool::current().run(tilesDown_, [&](std::int64_t band) {
+        const int first = static_cast<int>(band) << Picture::kTileShift;
+        const int last = std::min(H, first + Picture::kTileSize);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(W) * 3);
+        for (int y = first; y < last; ++y) {
+            source.readRow(y, 0, W, row.data());
+            // Sketches are mostly runs of one colour: the last colour's grey is kept.
+            std::uint32_t lastColour = 0xFFFFFFFFu;
+            int lastGrey = 0;
+            for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
+                const int count = std::min(Picture::kTileSize, W - x0);
+                std::uint8_t* out = &grey_[greyIndex(x0, y)];
+                std::array<std::uint64_t, 4>& greys = tileGreys_[greyIndex(x0, y) / kTilePixels];
+                for (int i = 0; i < count; ++i) {
+                    const std::uint8_t* p = &row[static_cast<std::size_t>(x0 + i) * 3];
+                    const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
+                    if (colour != lastColour) {
+                        lastColour = colour;
+                        lastGrey = quickGrey(w, p[0], p[1], p[2]);
+                    }
+                    out[i] = static_cast<std::uint8_t>(lastGrey);
+                    greys[static_cast<std::size_t>(lastGrey >> 6)] |= std::uint64_t{1}
+                                                                      << (lastGrey & 63);
                 }
-                out[i] = static_cast<std::uint8_t>(lastGrey);
-                greys[static_cast<std::size_t>(lastGrey >> 6)] |= std::uint64_t{1}
-                                                                  << (lastGrey & 63);
             }
         }
-    }
+    });
 }
 
 bool SketchSource::tileHasGreyIn(std::size_t tile, int low, int high) const {
@@ -180,6 +186,8 @@ Picture twovalue(const SketchSource& source, int threshold) {
             result.drawnAt[tile] = static_cast<std::int16_t>(t);
             if (drawn == t || !source.tileHasGreyIn(tile, std::min(drawn, t), std::max(drawn, t)))
                 continue;
+            // The tile is drawn whole: what it held is not copied first.
+            result.picture.discardTile(tx, ty);
             drawSpan(&source.grey_[tile * SketchSource::kTilePixels],
                      static_cast<int>(SketchSource::kTilePixels), t,
                      result.picture.writableTilePixels(tx, ty));

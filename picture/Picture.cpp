@@ -33,6 +33,13 @@ std::uint8_t* Picture::writableTile(std::size_t index) {
     return tile->rgb.data();
 }
 
+void Picture::discardTile(int tx, int ty) {
+    std::shared_ptr<Tile>& tile =
+        tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesAcross_) +
+               static_cast<std::size_t>(tx)];
+    if (tile.use_count() > 1) tile = std::make_shared_for_overwrite<Tile>();
+}
+
 void Picture::readRow(int y, int x0, int count, std::uint8_t* rgbOut) const {
     while (count > 0) {
         const int run = std::min(count, kTileSize - (x0 & kTileMask));

@@ -76,6 +76,13 @@ class Picture {
                             static_cast<std::size_t>(tx));
     }
 
+    // Makes the tile in tile column tx and tile row ty this picture's own without copying what
+    // it held: its pixels are undefined until written. For a writer that is about to write
+    // every pixel of the tile that lies inside the picture (a whole picture's rows, a box
+    // that covers the tile). Tiles of different tile rows may be written on different threads
+    // at once.
+    void discardTile(int tx, int ty);
+
     // Pixel equality (size and every pixel).
     bool operator==(const Picture& other) const;
 

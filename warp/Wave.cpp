@@ -79,29 +79,37 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     for (int x = 0; x < W; ++x) columnShift.emplace_back(g.verticalShift(x));
     fpflags::check();
 
-    WarpDestination destination(picture, 0, 0, W, H);
     // Every pixel depends only on the unchanged picture, so the columns are worked a strip of
-    // one tile's width at a time, row by row, which keeps the reads and writes near each
-    // other; the strips run on the pool, and the progress steps for a strip's columns follow
-    // the strip.
+    // one tile's width at a time, row by row, into a new picture, each strip writing its own
+    // tiles whole; the strips run on the pool, and the progress steps for a strip's columns
+    // follow the strip.
+    Picture result(W, H);
     const std::int64_t strips = (W + Picture::kTileSize - 1) / Picture::kTileSize;
     auto strip = [&](std::int64_t item) {
-        const int x0 = static_cast<int>(item) * Picture::kTileSize;
+        const int tx = static_cast<int>(item);
+        const int x0 = tx * Picture::kTileSize;
         const int x1 = std::min(W, x0 + Picture::kTileSize);
+        std::uint8_t row[Picture::kTileSize * 3];
         for (int y = 0; y < H; ++y) {
+            if ((y & Picture::kTileMask) == 0) result.discardTile(tx, y >> Picture::kTileShift);
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
-            for (int x = x0; x < x1; ++x) {
+            std::uint8_t* out = row;
+            for (int x = x0; x < x1; ++x, out += 3) {
                 const std::int64_t xs = WaveGeometry::foldColumn(across.add(x), W);
                 const std::int64_t ys =
                     WaveGeometry::foldRow(columnShift[static_cast<std::size_t>(x)].add(y), H);
-                destination.set(x, y, picture.pixel(xs, ys));
+                const Colour c = picture.pixel(xs, ys);
+                out[0] = static_cast<std::uint8_t>(redOf(c));
+                out[1] = static_cast<std::uint8_t>(greenOf(c));
+                out[2] = static_cast<std::uint8_t>(blueOf(c));
             }
+            result.writeRow(y, x0, x1 - x0, row);
         }
     };
     runPassItems(strips, progress, ProgressStep::StepWrapping, strip, [&](std::int64_t item) {
         return std::min(W - static_cast<int>(item) * Picture::kTileSize, Picture::kTileSize);
     });
-    return destination;
+    return WarpDestination::replacing(std::move(result));
 }
 
 }  // namespace pindle
