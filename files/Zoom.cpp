@@ -62,14 +62,13 @@ Picture zoompic(const Picture& picture, ext xfactor, ext yfactor) {
     const std::uint64_t half = total / 2;
     const double divisor = static_cast<double>(total);
 
-    // Bands of one tile's height of the new picture on the pool; each band writes its own
+    // Bands of one tile row of the new picture on the pool; each band writes its own
     // tiles whole, so they are not copied from the white tile first.
-    const std::int64_t bands = (newHeight + Picture::kTileSize - 1) / Picture::kTileSize;
-    WorkerPool::current().run(bands, [&](std::int64_t band) {
-        const int first = static_cast<int>(band) * Picture::kTileSize;
-        const int last = std::min(newHeight, first + Picture::kTileSize);
-        for (int tx = 0; tx * Picture::kTileSize < newWidth; ++tx)
-            result.discardTile(tx, static_cast<int>(band));
+    const TileGrid& grid = result.grid();
+    WorkerPool::current().run(grid.down(), [&](std::int64_t band) {
+        const int first = static_cast<int>(band) * grid.tileHeight();
+        const int last = first + grid.rowHeight(static_cast<int>(band));
+        for (int tx = 0; tx < grid.across(); ++tx) result.discardTile(tx, static_cast<int>(band));
 
         // Source rows resampled across, kept while the next destination row may use them. The
         // sums are exact: at most 255 x width x height < 2^36 per channel.

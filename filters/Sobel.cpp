@@ -35,7 +35,7 @@ void sketchRow(const std::uint8_t* __restrict U, const std::uint8_t* __restrict 
 
 }  // namespace
 
-// The rows are worked in bands of one tile's height on the pool: each band writes only its
+// The rows are worked in bands of one tile row on the pool: each band writes only its
 // own tiles.
 Picture picsobel(const Picture& picture) {
     const int W = picture.width();
@@ -44,10 +44,10 @@ Picture picsobel(const Picture& picture) {
     if (picture.isEmpty()) return sketch;
 
     const std::size_t rowBytes = static_cast<std::size_t>(W) * 3;
-    const std::int64_t bands = (H + Picture::kTileSize - 1) / Picture::kTileSize;
-    WorkerPool::current().run(bands, [&](std::int64_t band) {
-        const int first = static_cast<int>(band) * Picture::kTileSize;
-        const int last = std::min(H, first + Picture::kTileSize);
+    const TileGrid& grid = sketch.grid();
+    WorkerPool::current().run(grid.down(), [&](std::int64_t band) {
+        const int first = static_cast<int>(band) * grid.tileHeight();
+        const int last = first + grid.rowHeight(static_cast<int>(band));
         std::vector<std::uint8_t> above(rowBytes), middle(rowBytes), below(rowBytes), out(rowBytes);
         if (first > 0) picture.readRow(first - 1, 0, W, above.data());
         picture.readRow(first, 0, W, middle.data());

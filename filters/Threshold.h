@@ -9,7 +9,7 @@
 namespace pindle {
 
 // A sketch source prepared for thresholding. What does not depend on the threshold is worked
-// out once: the rounded grey of every pixel, and per 64 x 64 tile of the picture the set of
+// out once: the rounded grey of every pixel, and per tile of the picture the set of
 // greys that occur in it, so that a step of the slider redraws only the tiles in which some
 // pixel changes colour.
 //
@@ -42,22 +42,13 @@ class SketchSource {
     };
     // Whether some pixel of the tile has a grey g with low < g <= high.
     bool tileHasGreyIn(std::size_t tile, int low, int high) const;
-    // The greys are kept tile by tile, each tile's as its pixels are (kTileSize x kTileSize,
-    // row after row), so that a tile is drawn from one run of greys into one run of pixels.
-    std::size_t greyIndex(int x, int y) const {
-        const std::size_t tile = static_cast<std::size_t>(y >> Picture::kTileShift) *
-                                     static_cast<std::size_t>(tilesAcross_) +
-                                 static_cast<std::size_t>(x >> Picture::kTileShift);
-        return tile * kTilePixels +
-               static_cast<std::size_t>(((y & Picture::kTileMask) << Picture::kTileShift) +
-                                        (x & Picture::kTileMask));
-    }
-    static constexpr std::size_t kTilePixels = Picture::kTileSize * Picture::kTileSize;
+    // The greys are kept tile by tile, each tile's as its pixels are (row after row at the
+    // tile's width), so that a tile is drawn from one run of greys into one run of pixels.
+    std::size_t greyIndex(int x, int y) const { return grid_.storageIndex(x, y); }
 
     Picture source_;
+    TileGrid grid_;                   // the source's tiles, and those of every result
     std::vector<std::uint8_t> grey_;  // tile by tile
-    int tilesAcross_ = 0;
-    int tilesDown_ = 0;
     std::vector<std::array<std::uint64_t, 4>> tileGreys_;  // one bit per grey value
     mutable std::array<Result, 2> results_;
     mutable int nextResult_ = 0;

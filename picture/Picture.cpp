@@ -16,33 +16,52 @@ Picture::Picture(int width, int height) {
         height_ = height;
         return;
     }
-    const int across = (width + kTileSize - 1) >> kTileShift;
-    const int down = (height + kTileSize - 1) >> kTileShift;
-    // Every tile starts as the same white tile; the first write to each makes it its own.
-    auto white = std::make_shared<Tile>();
-    white->rgb.fill(0xFF);
-    tiles_.assign(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), white);
+    const TileGrid grid(width, height);
+    // Every tile starts as a white tile of its size, shared by all tiles of that size (inner
+    // tiles, the last column, the last row, the corner); the first write to each makes it its
+    // own.
+    Tile white[2][2];
+    auto whiteTile = [&](int tx, int ty) -> const Tile& {
+        Tile& tile = white[tx == grid.across() - 1][ty == grid.down() - 1];
+        if (!tile) {
+            const std::size_t bytes = grid.tilePixels(tx, ty) * 3;
+            tile = std::make_shared_for_overwrite<std::uint8_t[]>(bytes);
+            std::memset(tile.get(), 0xFF, bytes);
+        }
+        return tile;
+    };
+    std::vector<Tile> tiles;
+    tiles.reserve(grid.count());
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) tiles.push_back(whiteTile(tx, ty));
+    tiles_ = std::move(tiles);
+    grid_ = grid;
     width_ = width;
     height_ = height;
-    tilesAcross_ = across;
 }
 
-std::uint8_t* Picture::writableTile(std::size_t index) {
-    std::shared_ptr<Tile>& tile = tiles_[index];
-    if (tile.use_count() > 1) tile = std::make_shared<Tile>(*tile);
-    return tile->rgb.data();
+std::size_t Picture::tileBytes(std::size_t index) const {
+    const std::size_t across = static_cast<std::size_t>(grid_.across());
+    return grid_.tilePixels(static_cast<int>(index % across), static_cast<int>(index / across)) * 3;
+}
+
+void Picture::makeOwnTile(std::size_t index) {
+    const std::size_t bytes = tileBytes(index);
+    Tile own = std::make_shared_for_overwrite<std::uint8_t[]>(bytes);
+    std::memcpy(own.get(), tiles_[index].get(), bytes);
+    tiles_[index] = std::move(own);
 }
 
 void Picture::discardTile(int tx, int ty) {
-    std::shared_ptr<Tile>& tile =
-        tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesAcross_) +
-               static_cast<std::size_t>(tx)];
-    if (tile.use_count() > 1) tile = std::make_shared_for_overwrite<Tile>();
+    const std::size_t index = grid_.index(tx, ty);
+    if (tiles_[index].use_count() > 1)
+        tiles_[index] = std::make_shared_for_overwrite<std::uint8_t[]>(tileBytes(index));
 }
 
 void Picture::readRow(int y, int x0, int count, std::uint8_t* rgbOut) const {
     while (count > 0) {
-        const int run = std::min(count, kTileSize - (x0 & kTileMask));
+        const int tileEnd = (grid_.column(x0) + 1) * grid_.tileWidth();
+        const int run = std::min(count, tileEnd - x0);
         std::memcpy(rgbOut, pixelPointer(x0, y), static_cast<std::size_t>(run) * 3);
         rgbOut += run * 3;
         x0 += run;
@@ -52,7 +71,8 @@ void Picture::readRow(int y, int x0, int count, std::uint8_t* rgbOut) const {
 
 void Picture::writeRow(int y, int x0, int count, const std::uint8_t* rgbIn) {
     while (count > 0) {
-        const int run = std::min(count, kTileSize - (x0 & kTileMask));
+        const int tileEnd = (grid_.column(x0) + 1) * grid_.tileWidth();
+        const int run = std::min(count, tileEnd - x0);
         std::memcpy(writablePixelPointer(x0, y), rgbIn, static_cast<std::size_t>(run) * 3);
         rgbIn += run * 3;
         x0 += run;
@@ -64,17 +84,7 @@ bool Picture::operator==(const Picture& other) const {
     if (width_ != other.width_ || height_ != other.height_) return false;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         if (tiles_[i] == other.tiles_[i]) continue;
-        // Compare only the part of an edge tile that lies inside the picture.
-        const int tx = static_cast<int>(i % static_cast<std::size_t>(tilesAcross_)) << kTileShift;
-        const int ty = static_cast<int>(i / static_cast<std::size_t>(tilesAcross_)) << kTileShift;
-        const int w = std::min(kTileSize, width_ - tx);
-        const int h = std::min(kTileSize, height_ - ty);
-        for (int y = 0; y < h; ++y) {
-            const std::size_t off = static_cast<std::size_t>(y * kTileSize) * 3;
-            if (std::memcmp(tiles_[i]->rgb.data() + off, other.tiles_[i]->rgb.data() + off,
-                            static_cast<std::size_t>(w) * 3) != 0)
-                return false;
-        }
+        if (std::memcmp(tiles_[i].get(), other.tiles_[i].get(), tileBytes(i)) != 0) return false;
     }
     return true;
 }

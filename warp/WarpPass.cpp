@@ -61,11 +61,13 @@ void WarpDestination::commitInto(Picture& picture) const {
     }
     // A tile that the box covers (all of it that lies inside the picture) is taken over without
     // copying what it held, when another picture shares it.
-    constexpr int T = Picture::kTileSize;
-    for (int ty = (top_ + T - 1) / T; ty * T < bottom_; ++ty) {
-        if (std::min(picture.height(), ty * T + T) > bottom_) break;
-        for (int tx = (left_ + T - 1) / T; tx * T < right_; ++tx) {
-            if (std::min(picture.width(), tx * T + T) > right_) break;
+    const TileGrid& grid = picture.grid();
+    const int TW = grid.tileWidth();
+    const int TH = grid.tileHeight();
+    for (int ty = (top_ + TH - 1) / TH; ty < grid.down() && ty * TH < bottom_; ++ty) {
+        if (ty * TH + grid.rowHeight(ty) > bottom_) break;
+        for (int tx = (left_ + TW - 1) / TW; tx < grid.across() && tx * TW < right_; ++tx) {
+            if (tx * TW + grid.columnWidth(tx) > right_) break;
             picture.discardTile(tx, ty);
         }
     }

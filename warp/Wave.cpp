@@ -84,16 +84,18 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     // tiles whole; the strips run on the pool, and the progress steps for a strip's columns
     // follow the strip.
     Picture result(W, H);
-    const std::int64_t strips = (W + Picture::kTileSize - 1) / Picture::kTileSize;
+    const TileGrid& grid = result.grid();
+    const int stripWidth = grid.tileWidth();
+    const int tileHeight = grid.tileHeight();
     auto strip = [&](std::int64_t item) {
         const int tx = static_cast<int>(item);
-        const int x0 = tx * Picture::kTileSize;
-        const int x1 = std::min(W, x0 + Picture::kTileSize);
-        std::uint8_t row[Picture::kTileSize * 3];
+        const int x0 = tx * stripWidth;
+        const int x1 = std::min(W, x0 + stripWidth);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(x1 - x0) * 3);
         for (int y = 0; y < H; ++y) {
-            if ((y & Picture::kTileMask) == 0) result.discardTile(tx, y >> Picture::kTileShift);
+            if (y % tileHeight == 0) result.discardTile(tx, y / tileHeight);
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
-            std::uint8_t* out = row;
+            std::uint8_t* out = row.data();
             for (int x = x0; x < x1; ++x, out += 3) {
                 const std::int64_t xs = WaveGeometry::foldColumn(across.add(x), W);
                 const std::int64_t ys =
@@ -103,12 +105,11 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
                 out[1] = static_cast<std::uint8_t>(greenOf(c));
                 out[2] = static_cast<std::uint8_t>(blueOf(c));
             }
-            result.writeRow(y, x0, x1 - x0, row);
+            result.writeRow(y, x0, x1 - x0, row.data());
         }
     };
-    runPassItems(strips, progress, ProgressStep::StepWrapping, strip, [&](std::int64_t item) {
-        return std::min(W - static_cast<int>(item) * Picture::kTileSize, Picture::kTileSize);
-    });
+    runPassItems(grid.across(), progress, ProgressStep::StepWrapping, strip,
+                 [&](std::int64_t item) { return grid.columnWidth(static_cast<int>(item)); });
     return WarpDestination::replacing(std::move(result));
 }
 

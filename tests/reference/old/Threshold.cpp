@@ -108,26 +108,24 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
     const int W = source.width();
     const int H = source.height();
     if (source.isEmpty()) return;
-    tilesAcross_ = (W + Picture::kTileMask) >> Picture::kTileShift;
-    tilesDown_ = (H + Picture::kTileMask) >> Picture::kTileShift;
-    const std::size_t tiles =
-        static_cast<std::size_t>(tilesAcross_) * static_cast<std::size_t>(tilesDown_);
-    grey_.assign(tiles * kTilePixels, 0);
-    tileGreys_.assign(tiles, {});
+    grid_ = source.grid();
+    grey_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
+    tileGreys_.assign(grid_.count(), {});
 
     const GreyWeights& w = weights();
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(W) * 3);
+    std::vector<std::uint8_t> span(static_cast<std::size_t>(grid_.tileWidth()) * 3);
     for (int y = 0; y < H; ++y) {
-        source.readRow(y, 0, W, row.data());
         // Sketches are mostly runs of one colour: the last colour's grey is kept.
         std::uint32_t lastColour = 0xFFFFFFFFu;
         int lastGrey = 0;
-        for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
-            const int count = std::min(Picture::kTileSize, W - x0);
+        for (int tx = 0; tx < grid_.across(); ++tx) {
+            const int x0 = tx * grid_.tileWidth();
+            const int count = grid_.columnWidth(tx);
             std::uint8_t* out = &grey_[greyIndex(x0, y)];
-            std::array<std::uint64_t, 4>& greys = tileGreys_[greyIndex(x0, y) / kTilePixels];
+            std::array<std::uint64_t, 4>& greys = tileGreys_[grid_.index(tx, grid_.row(y))];
+            source.readRow(y, x0, count, span.data());
             for (int i = 0; i < count; ++i) {
-                const std::uint8_t* p = &row[static_cast<std::size_t>(x0 + i) * 3];
+                const std::uint8_t* p = &span[static_cast<std::size_t>(i) * 3];
                 const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
                 if (colour != lastColour) {
                     lastColour = colour;
@@ -169,19 +167,17 @@ Picture twovalue(const SketchSource& source, int threshold) {
     }
 
     // A tile drawn at threshold p looks the same at t unless one of its greys lies between
-    // the two: only such tiles are drawn again, each as a whole (an edge tile's part outside
-    // the picture is never shown).
-    for (int ty = 0; ty < source.tilesDown_; ++ty)
-        for (int tx = 0; tx < source.tilesAcross_; ++tx) {
-            const std::size_t tile =
-                static_cast<std::size_t>(ty) * static_cast<std::size_t>(source.tilesAcross_) +
-                static_cast<std::size_t>(tx);
+    // the two: only such tiles are drawn again, each as a whole.
+    const TileGrid& grid = source.grid_;
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) {
+            const std::size_t tile = grid.index(tx, ty);
             const int drawn = result.drawnAt[tile];
             result.drawnAt[tile] = static_cast<std::int16_t>(t);
             if (drawn == t || !source.tileHasGreyIn(tile, std::min(drawn, t), std::max(drawn, t)))
                 continue;
-            drawSpan(&source.grey_[tile * SketchSource::kTilePixels],
-                     static_cast<int>(SketchSource::kTilePixels), t,
+            drawSpan(&source.grey_[grid.pixelsBefore(tx, ty)],
+                     static_cast<int>(grid.tilePixels(tx, ty)), t,
                      result.picture.writableTilePixels(tx, ty));
         }
     return result.picture;

@@ -82,8 +82,9 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     // Every pixel depends only on the unchanged picture, so the columns are worked a strip of
     // one tile's width at a time, row by row, which keeps the reads and writes near each
     // other; the progress steps for a strip's columns follow the strip.
-    for (int x0 = 0; x0 < W; x0 += Picture::kTileSize) {
-        const int x1 = std::min(W, x0 + Picture::kTileSize);
+    const int strip = picture.grid().tileWidth();
+    for (int x0 = 0; x0 < W; x0 += strip) {
+        const int x1 = std::min(W, x0 + strip);
         for (int y = 0; y < H; ++y) {
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
             for (int x = x0; x < x1; ++x) {
