@@ -94,10 +94,11 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
     const ext R = g.R_;
 
     // The rows a column can reach lie within r + 1 of the centre (its half chord m is about
-    // sqrt(r^2 - dx^2)); a row outside the table is worked out in place.
+    // sqrt(r^2 - dx^2)); a row outside the table, or every row for a radius far beyond any
+    // picture (whose table would be too large to hold), is worked out in place.
     const std::int64_t firstRow = static_cast<std::int64_t>(cy) - r - 1;
     const std::int64_t rowCount =
-        r >= 0 && r <= (1 << 20) ? 2 * static_cast<std::int64_t>(r) + 3 : 0;
+        r >= 0 && r <= (1 << 16) ? 2 * static_cast<std::int64_t>(r) + 3 : 0;
     std::vector<BulgeRow> rows(static_cast<std::size_t>(rowCount));
     for (std::int64_t i = 0; i < rowCount; ++i) {
         const std::int32_t dy = sub32(cy, static_cast<int>(firstRow + i));

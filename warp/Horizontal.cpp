@@ -68,7 +68,8 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
 
     // A row's line depends on the row alone: it is worked out once, with the faults it raises,
     // which are raised again at each pixel that uses it (as working it out there would). Bands
-    // lie within R - 1 of row b; a row outside that range is worked out in place.
+    // lie within R - 1 of row b; a row outside that range (every row, for a
+    // radius far beyond any picture) is worked out in place.
     struct RowLine {
         ShrinkGeometry::Line line;
         int faults;
@@ -77,7 +78,7 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
     const std::int64_t firstRow = static_cast<std::int64_t>(b) - R + 1;
     const std::int64_t rowCount = 2 * static_cast<std::int64_t>(R) - 1;
     std::vector<RowLine> rows;
-    if (rowCount > 0 && rowCount <= (1 << 20)) {
+    if (rowCount > 0 && rowCount <= (1 << 17)) {
         rows.reserve(static_cast<std::size_t>(rowCount));
         for (std::int64_t i = 0; i < rowCount; ++i) {
             fpflags::clear();

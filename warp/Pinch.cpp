@@ -85,11 +85,11 @@ WarpDestination Sphericalshousuo(const Picture& picture, int cx, int cy, int r, 
     const int H = picture.height();
 
     // Each row's line, worked out once for all the columns that cross it; the faults it
-    // raised are raised again where a pixel uses it. Rows beyond the table are worked out in
-    // place.
+    // raised are raised again where a pixel uses it. Rows beyond the table (every row, for a
+    // radius far beyond any picture) are worked out in place.
     const std::int64_t firstRow = static_cast<std::int64_t>(cy) - r - 1;
     const std::int64_t rowCount =
-        r >= 0 && r <= (1 << 20) ? 2 * static_cast<std::int64_t>(r) + 3 : 0;
+        r >= 0 && r <= (1 << 16) ? 2 * static_cast<std::int64_t>(r) + 3 : 0;
     std::vector<CheckedLine> rows;
     rows.reserve(static_cast<std::size_t>(rowCount));
     for (std::int64_t i = 0; i < rowCount; ++i)
