@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "batch/PngFile.h"
 #include "files/ByteSource.h"
 #include "files/PictureFiles.h"
 #include "files/Writers.h"
@@ -125,9 +126,11 @@ void writePpm(const std::string& path, const Picture& picture) {
 
 Picture readPictureFile(const std::string& path) {
     try {
-        if (lowerExtension(path) == ".ppm") return readPpm(path);
-        const files::PictureFormat format = files::readerForName(path);
+        const std::string ext = lowerExtension(path);
+        if (ext == ".ppm") return readPpm(path);
         QuietQtMessages quiet;
+        if (ext == ".png") return readPng(path);
+        const files::PictureFormat format = files::readerForName(path);
         if (format == files::PictureFormat::Wmf || format == files::PictureFormat::Emf) {
             GuiForReading gui;
             return files::readPictureFile(path);
@@ -149,8 +152,10 @@ void writePictureFile(const std::string& path, const Picture& picture) {
             files::writePictureFile(path, picture, files::SaveFormat::Bmp);
         else if (ext == ".jpg" || ext == ".jpeg")
             files::writePictureFile(path, picture, files::SaveFormat::Jpeg);
+        else if (ext == ".png")
+            writePng(path, picture);
         else
-            throw FileError(path + ": unsupported file type (use .ppm, .bmp, .jpg or .jpeg)");
+            throw FileError(path + ": unsupported file type (use .png, .jpg, .jpeg, .bmp or .ppm)");
     } catch (const FileError&) {
         throw;
     } catch (const files::FileError& e) {

@@ -13,12 +13,14 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads binary PPM (P6, maxval 255; ".ppm" in any case) or any picture file the program
-// opens, with the reader its name selects (BMP, JPEG, ICO, WMF, EMF).
+// Reads PNG (".png"), binary PPM (P6, maxval 255; ".ppm"), both in any case, or any
+// picture file the program opens, with the reader its name selects (BMP, JPEG, ICO, WMF,
+// EMF).
 Picture readPictureFile(const std::string& path);
 
-// Writes binary PPM (".ppm"), 24-bit BMP (".bmp") or JPEG (".jpg", ".jpeg") as the program
-// saves them, by the name's ending in any case. The file is replaced only when complete.
+// Writes 24-bit PNG (".png"), binary PPM (".ppm"), or 24-bit BMP (".bmp") or JPEG (".jpg",
+// ".jpeg") as the program saves them, by the name's ending in any case. The file is
+// replaced only when complete.
 void writePictureFile(const std::string& path, const Picture& picture);
 
 }  // namespace pindle::batch

@@ -1,4 +1,5 @@
-// pindle-batch IN OUT OP...: applies the program's effects to a picture file.
+// pindle-batch IN OUT [OP...]: converts a picture file, applying the program's effects on the
+// way.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -16,11 +17,14 @@ constexpr int kUsageOrFileError = 2;
 constexpr int kEffectFailed = 3;
 
 void printHelp(std::ostream& out) {
-    out << "Usage: pindle-batch IN OUT OP...\n"
-           "Reads the picture IN, applies each OP in order and writes OUT.\n"
-           "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf) or binary PPM\n"
-           "(.ppm, P6, maxval 255), chosen by the name's ending as the program does.\n"
-           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp) or binary PPM (.ppm).\n\n"
+    out << "Usage: pindle-batch IN OUT [OP...]\n"
+           "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
+           "converts IN to the format of OUT.\n"
+           "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf), PNG (.png) or\n"
+           "binary PPM (.ppm, P6, maxval 255), chosen by the name's ending as the program\n"
+           "does; a PNG's transparent parts become white.\n"
+           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp), 24-bit PNG (.png) or\n"
+           "binary PPM (.ppm).\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
     for (const auto& op : pindle::batch::operations()) {
         std::string usage = op.name;
@@ -29,7 +33,10 @@ void printHelp(std::ostream& out) {
         out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << op.summary << "\n";
     }
     out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
-           "3 an effect failed (its message is printed; OUT is not written).\n";
+           "3 an effect failed (its message is printed; OUT is not written).\n"
+           "\n"
+           "  -h, --help     show this text and exit\n"
+           "  -v, --version  show the version and exit\n";
 }
 
 }  // namespace
@@ -40,8 +47,12 @@ int main(int argc, char** argv) {
         printHelp(std::cout);
         return 0;
     }
-    if (args.size() < 3) {
-        std::cerr << "pindle-batch: needs IN, OUT and at least one operation\n";
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-v")) {
+        std::cout << "pindle-batch " PINDLE_VERSION "\n";
+        return 0;
+    }
+    if (args.size() < 2) {
+        std::cerr << "pindle-batch: needs IN and OUT\n";
         printHelp(std::cerr);
         return kUsageOrFileError;
     }

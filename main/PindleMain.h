@@ -93,6 +93,9 @@ class TForm1 : public QMainWindow {
     bool confirmDiscard();
 
     void Open1Click();
+    // Open with the file named instead of one chosen in the dialog (`pindle FILE`). Runs
+    // under the error guard, as a command does.
+    void openFile(const QString& fileName);
     void Save1Click();
     void Exit1Click();
     void SpeedButton8Click();
@@ -116,6 +119,11 @@ class TForm1 : public QMainWindow {
     // Open: shows the open dialog and puts the chosen file's picture on screen; false when
     // the dialog was cancelled or the file gave no picture (the user has then been told).
     bool openpic();
+    // Puts the file's picture on screen; false, after the message, when it gives none.
+    bool showFile(const QString& fileName);
+    // After a picture was opened: it becomes the restore point and the only history state,
+    // with the tool panel on its first page.
+    void openedPicture();
     // A new picture from the file, read by the reader its name selects; nothing when the
     // file cannot give one, after the message that says why.
     std::optional<Picture> loadpic(const QString& fileName);

@@ -1,9 +1,9 @@
 // Open and Save.
 #include <QFileInfo>
 
-#include "main/PindleMain.h"
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
+#include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
@@ -28,10 +28,17 @@ QStringList pictureFilters() {
 void TForm1::Open1Click() {
     if (!confirmDiscard()) return;
     if (!openpic()) return;
-    restorepicture_ = workArea_->picture();
-    tools_->setPage(0);
-    resetHistory();
-    markSaved();
+    openedPicture();
+}
+
+// The file is taken as if chosen in the open dialog, which starts from it next time.
+void TForm1::openFile(const QString& fileName) {
+    run([&] {
+        if (!confirmDiscard()) return;
+        openChoice_.fileName = fileName;
+        if (!showFile(fileName)) return;
+        openedPicture();
+    });
 }
 
 bool TForm1::openpic() {
@@ -39,10 +46,21 @@ bool TForm1::openpic() {
         platform_.chooseOpenFile(this, pictureFilters(), openChoice_);
     if (!choice) return false;
     openChoice_ = *choice;
-    std::optional<Picture> picture = loadpic(choice->fileName);
+    return showFile(choice->fileName);
+}
+
+bool TForm1::showFile(const QString& fileName) {
+    std::optional<Picture> picture = loadpic(fileName);
     if (!picture) return false;
     workArea_->setPicture(std::move(*picture));
     return true;
+}
+
+void TForm1::openedPicture() {
+    restorepicture_ = workArea_->picture();
+    tools_->setPage(0);
+    resetHistory();
+    markSaved();
 }
 
 // The reader comes from the name's ending (".bmp" and ".jpg" exactly, else the last three

@@ -1,8 +1,8 @@
-// The two help pages, shipped as files beside the program and opened in the browser.
-#include <QCoreApplication>
+// The two help pages, shipped as files with the program and opened in the browser.
 #include <QDir>
 #include <QUrl>
 
+#include "main/HelpPages.h"
 #include "main/PindleMain.h"
 #include "platform/Platform.h"
 
@@ -11,8 +11,7 @@ namespace pindle {
 namespace {
 
 QUrl helpPage(const QString& name) {
-    return QUrl::fromLocalFile(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/") + name));
+    return QUrl::fromLocalFile(QDir(helpFolder()).filePath(name));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "AppIcon.h"
+
 namespace {
 
 const QColor kKey(255, 0, 255);  // transparent in the program
@@ -459,5 +461,7 @@ int main(int argc, char** argv) {
 
     save(penCursorPlane(false), out("cursors/PEN.png"));
     save(penCursorPlane(true), out("cursors/PEN-mask.png"));
+
+    writeAppIcons(root);
     return 0;
 }

@@ -84,7 +84,7 @@ TEST_F(BatchTool, BadArgumentsAndFilesExitWithTwo) {
         {path("in.ppm") + " " + path("o.ppm") + " bulge:1,2,x,4", "bad number"},
         {path("in.ppm") + " " + path("o.ppm") + " frobnicate", "unknown operation"},
         {path("missing.ppm") + " " + path("o.ppm") + " bulge:1,2,3,4", "missing.ppm"},
-        {path("in.ppm"), "needs IN, OUT"},
+        {path("in.ppm"), "needs IN and OUT"},
     };
     for (const Case& c : cases) {
         std::string err;

@@ -1,0 +1,62 @@
+#include "main/CommandLine.h"
+
+#include <QDir>
+
+namespace pindle {
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? arguments : arguments.mid(0, end);
+    CommandLine line;
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+        line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (options.contains(QStringLiteral("--version")) || options.contains(QStringLiteral("-v"))) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+
+    QStringList files;
+    for (const QString& option : options) {
+        if (option.startsWith(QLatin1Char('-')) && option != QStringLiteral("-")) {
+            line.action = CommandLine::Action::Error;
+            line.error = QStringLiteral("unknown option %1").arg(option);
+            return line;
+        }
+        files << option;
+    }
+    if (end >= 0) files << arguments.mid(end + 1);
+    if (files.size() > 1) {
+        line.action = CommandLine::Action::Error;
+        line.error = QStringLiteral("opens one picture at a time, not %1").arg(files.size());
+        return line;
+    }
+    if (!files.isEmpty()) line.fileName = files.front();
+    return line;
+}
+
+QString helpText(const QString& helpFolder) {
+    return QStringLiteral(
+               "Usage: pindle [OPTION]... [FILE]\n"
+               "A picture-caricature program: reshape a photograph with the mouse.\n"
+               "\n"
+               "FILE is opened at start as the Open command opens it (BMP, JPEG, icon, WMF or\n"
+               "EMF, chosen by the name's ending); without FILE the program starts with its\n"
+               "sample picture.\n"
+               "\n"
+               "  -h, --help     show this text and exit\n"
+               "  -v, --version  show the version and exit\n"
+               "  --             end of the options (for a FILE whose name starts with \"-\")\n"
+               "\n"
+               "Qt's own options, such as -platform NAME or -display DISPLAY, are accepted too.\n"
+               "Help pages: %1\n"
+               "Picture files without a window: pindle-batch --help\n")
+        .arg(QDir(helpFolder).filePath(QStringLiteral("index.html")));
+}
+
+QString versionText() {
+    return QStringLiteral("pindle " PINDLE_VERSION "\n");
+}
+
+}  // namespace pindle
