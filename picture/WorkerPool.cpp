@@ -2,19 +2,31 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 
 namespace pindle {
 
 namespace {
 thread_local bool insideWorker = false;
+thread_local bool insideRun = false;  // the calling thread of a run, while it lasts
 thread_local WorkerPool* poolOverride = nullptr;
 }  // namespace
 
 struct WorkerPool::Job {
+    Job(std::int64_t n, const std::function<void(std::int64_t)>* work,
+        const std::function<void()>* report)
+        : count(n), item(work), onCaller(report) {}
+
     std::int64_t count;
     const std::function<void(std::int64_t)>* item;
     const std::function<void()>* onCaller;
     std::atomic<std::int64_t> next{0};
+    // An item that throws (running out of memory, say) stops the handing out of items; the
+    // exception of the lowest such item is thrown on the caller once every thread is out.
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    std::int64_t errorItem = 0;
+    std::exception_ptr error;
 };
 
 WorkerPool::WorkerPool(int threads) {
@@ -41,10 +53,20 @@ WorkerPool& WorkerPool::current() {
 
 void WorkerPool::work(Job& job, bool caller) {
     for (;;) {
+        if (job.failed.load(std::memory_order_relaxed)) return;
         const std::int64_t i = job.next.fetch_add(1, std::memory_order_relaxed);
         if (i >= job.count) return;
-        (*job.item)(i);
-        if (caller && *job.onCaller) (*job.onCaller)();
+        try {
+            (*job.item)(i);
+            if (caller && *job.onCaller) (*job.onCaller)();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(job.errorMutex);
+            if (!job.error || i < job.errorItem) {
+                job.error = std::current_exception();
+                job.errorItem = i;
+            }
+            job.failed = true;
+        }
     }
 }
 
@@ -52,14 +74,18 @@ void WorkerPool::run(std::int64_t count, const std::function<void(std::int64_t)>
                      const std::function<void()>& onCaller) {
     if (count <= 0) return;
     std::unique_lock<std::mutex> busy(busy_, std::defer_lock);
-    if (workers_.empty() || count == 1 || insideWorker || !busy.try_lock()) {
+    if (workers_.empty() || count == 1 || insideWorker || insideRun || !busy.try_lock()) {
         for (std::int64_t i = 0; i < count; ++i) {
             item(i);
             if (onCaller) onCaller();
         }
         return;
     }
-    Job job{count, &item, &onCaller};
+    struct Inside {
+        Inside() { insideRun = true; }
+        ~Inside() { insideRun = false; }
+    } inside;
+    Job job(count, &item, &onCaller);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &job;
@@ -83,6 +109,7 @@ void WorkerPool::run(std::int64_t count, const std::function<void(std::int64_t)>
         }
     }
     lock.unlock();
+    if (job.error) std::rethrow_exception(job.error);
     if (onCaller) onCaller();
 }
 

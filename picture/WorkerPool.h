@@ -14,7 +14,8 @@ namespace pindle {
 // hands out the items of one piece of work one at a time, in ascending order, to whichever
 // thread is free; the caller works too, and between its items (and while it waits for the
 // last ones) it calls the caller's own function, the only place where it may report
-// progress. Items must not throw.
+// progress. An item that throws stops the work: the exception of the lowest item that threw
+// is thrown by run() once every thread has left the work.
 //
 // One piece of work runs at a time: a call made while the pool is busy (from a worker, or
 // from a second thread) runs its items on the calling thread alone.

@@ -79,6 +79,28 @@ TEST(WorkerPool, WorkStartedInsideAnItemRunsInPlace) {
     EXPECT_EQ(inner.load(), 40);
 }
 
+// An item that throws (as an allocation that fails does) ends the work with its exception on
+// the caller, on whichever thread it ran, and the pool goes on working afterwards.
+TEST(WorkerPool, AnItemsExceptionReachesTheCaller) {
+    for (int threads : {1, 2, 4}) {
+        WorkerPool pool(threads);
+        for (int failing : {0, 57, 199}) {
+            std::string caught;
+            try {
+                pool.run(200, [&](std::int64_t i) {
+                    if (i == failing) throw std::runtime_error("item " + std::to_string(i));
+                });
+            } catch (const std::runtime_error& e) {
+                caught = e.what();
+            }
+            EXPECT_EQ(caught, "item " + std::to_string(failing)) << threads << " threads";
+        }
+        std::atomic<int> after{0};
+        pool.run(100, [&](std::int64_t) { ++after; });
+        EXPECT_EQ(after.load(), 100);
+    }
+}
+
 TEST(WorkerPool, ScopedPoolChoosesThePoolOfThisThreadOnly) {
     WorkerPool pool(2);
     EXPECT_EQ(&WorkerPool::current(), &WorkerPool::shared());
