@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include "main/PindleMain.h"
+#include "platform/DesktopWindows.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -21,6 +25,22 @@ void useProgramFont() {
     QApplication::setFont(font);
 }
 
+bool useProgramLanguage() {
+    if (!qApp) return false;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
+
 PindleApplication::PindleApplication(Platform& platform) {
     registerResources();
     form1 = std::make_unique<TForm1>(platform, settings);
@@ -33,25 +53,14 @@ PindleApplication::PindleApplication(Platform& platform) {
 
 PindleApplication::~PindleApplication() = default;
 
-namespace {
-
-// The sizes given are outer sizes; Qt sizes a window without its frame, which is known only
-// once the window is shown.
-void setOuterSize(QWidget* window, QSize outer) {
-    const QSize frame = window->frameGeometry().size() - window->size();
-    window->resize(outer - frame);
-}
-
-}  // namespace
-
 // The tool panel is shown first, as it is made; the main window is shown last, so that it
 // finds the other windows in place when its show handler runs and is the active window
 // when the user starts.
 void PindleApplication::start() {
     tools->show();
-    setOuterSize(tools, {241, 506});
+    placeWindow(tools, {629, 90, 241, 506});
     form1->show();
-    setOuterSize(form1.get(), {885, 611});
+    placeWindow(form1.get(), {5, 10, 885, 611});
 }
 
 }  // namespace pindle

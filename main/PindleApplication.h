@@ -33,4 +33,9 @@ class PindleApplication {
 // The window texts' font: 12 pixels, sans-serif (the CJK font is found by fallback).
 void useProgramFont();
 
+// Qt's own dialogs and buttons (file, font, colour and print dialogs, message-box buttons) in
+// the program's language, Chinese; false when Qt's translations are not installed. Call it
+// once the application object exists.
+bool useProgramLanguage();
+
 }  // namespace pindle

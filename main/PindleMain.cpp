@@ -185,7 +185,23 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The tool panel belongs with the main window: it goes when the main window is minimised
+// (window managers leave a tool window without a minimise button where it is), and whenever
+// the main window is restored or activated, a panel that was minimised or hidden shows again.
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (!tools_ || !shown_ || closing_) return;
+    if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::ActivationChange)
+        return;
+    if (isMinimized()) {
+        if (event->type() == QEvent::WindowStateChange) tools_->hide();
+    } else if (isVisible() && (tools_->isMinimized() || !tools_->isVisible())) {
+        tools_->showNormal();
+    }
+}
+
 void TForm1::FormClose() {
+    closing_ = true;
     restorepicture_ = Picture();
     if (workArea_) workArea_->releaseSketchSource();
     history_.release();

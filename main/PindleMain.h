@@ -110,6 +110,7 @@ class TForm1 : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void buildMenus();
@@ -141,6 +142,7 @@ class TForm1 : public QMainWindow {
     TTools* tools_ = nullptr;
     QButtonGroup* toolBarGroup_ = nullptr;
     bool shown_ = false;
+    bool closing_ = false;  // FormClose has run: the panel stays hidden
 
     Picture restorepicture_;
     HistoryRing history_;

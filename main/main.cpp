@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(PINDLE_APP_ID)));
 
     pindle::useProgramFont();
+    pindle::useProgramLanguage();
     pindle::QtPlatform platform;
     pindle::PindleApplication program(platform);
     program.start();

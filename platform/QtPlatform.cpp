@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/DialogStacking.h"
 #include "platform/PictureFileDialog.h"
 
 namespace pindle {
@@ -37,30 +38,39 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 std::optional<FileChoice> runFileDialog(QWidget* owner, const QStringList& filters,
                                         const FileChoice& start, QFileDialog::AcceptMode mode) {
     PictureFileDialog dialog(owner, mode, filters, start);
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (runModal(dialog) != QDialog::Accepted) return {};
     FileChoice choice = dialog.choice();
     if (choice.fileName.isEmpty()) return {};
     return choice;
 }
 
+std::optional<QColor> runColourDialog(QWidget* owner, const QColor& initial) {
+    // Qt's colour dialog always shows its custom colours.
+    QColorDialog dialog(initial, owner);
+    if (runModal(dialog) != QDialog::Accepted) return {};
+    const QColor c = dialog.selectedColor();
+    if (!c.isValid()) return {};
+    return c;
+}
+
 // Qt's font dialog has no colour; this one puts the font dialog and a colour button
-// together, as the marking text needs both.
+// together, as the marking text needs both. It takes the font dialog's own title.
 class FontAndColourDialog : public QDialog {
   public:
     FontAndColourDialog(QWidget* owner, const Platform::FontChoice& initial)
         : QDialog(owner), colour_(initial.colour) {
         fonts_ = new QFontDialog(initial.font, this);
+        setWindowTitle(fonts_->windowTitle());
         fonts_->setWindowFlags(Qt::Widget);
         fonts_->setOption(QFontDialog::NoButtons, true);
-        auto* colourButton = new QPushButton(tr("Colour..."), this);
+        auto* colourButton = new QPushButton(QStringLiteral("颜色..."), this);
         swatch_ = new QLabel(this);
         swatch_->setFixedSize(40, 20);
         swatch_->setAutoFillBackground(true);
         showColour();
         connect(colourButton, &QPushButton::clicked, this, [this] {
-            const QColor c = QColorDialog::getColor(colour_, this);
-            if (c.isValid()) {
-                colour_ = c;
+            if (const auto c = runColourDialog(this, colour_)) {
+                colour_ = *c;
                 showColour();
             }
         });
@@ -94,27 +104,24 @@ class FontAndColourDialog : public QDialog {
 void QtPlatform::showMessage(QWidget* owner, const QString& caption, const QString& text,
                              MessageIcon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner);
-    box.exec();
+    runModal(box);
 }
 
 bool QtPlatform::askYesNo(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     owner);
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runModal(box) == QMessageBox::Yes;
 }
 
 std::optional<QColor> QtPlatform::chooseColour(QWidget* owner, const QColor& initial) {
-    // Qt's colour dialog always shows its custom colours.
-    const QColor c = QColorDialog::getColor(initial, owner);
-    if (!c.isValid()) return {};
-    return c;
+    return runColourDialog(owner, initial);
 }
 
 std::optional<Platform::FontChoice> QtPlatform::chooseFont(QWidget* owner,
                                                            const FontChoice& initial) {
     FontAndColourDialog dialog(owner, initial);
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (runModal(dialog) != QDialog::Accepted) return {};
     return dialog.choice();
 }
 
@@ -130,7 +137,7 @@ std::optional<FileChoice> QtPlatform::chooseSaveFile(QWidget* owner, const QStri
 
 bool QtPlatform::choosePrinter(QWidget* owner, QPrinter& printer) {
     QPrintDialog dialog(&printer, owner);
-    return dialog.exec() == QDialog::Accepted;
+    return runModal(dialog) == QDialog::Accepted;
 }
 
 bool QtPlatform::openUrl(const QUrl& url) {

@@ -1,14 +1,29 @@
 #include "tools/SpeedButton.h"
 
 #include <qdrawutil.h>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 
 namespace pindle {
 
+namespace {
+
+QString doubleSizePath(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? path + QStringLiteral("@2x")
+                   : path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+}  // namespace
+
 QPixmap loadGlyph(const QString& path) {
-    QImage image(path);
+    QImage image;
+    if (qApp && qApp->devicePixelRatio() > 1 && image.load(doubleSizePath(path)))
+        image.setDevicePixelRatio(2);
+    else
+        image.load(path);
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb transparent = image.pixel(0, image.height() - 1);
@@ -17,15 +32,18 @@ QPixmap loadGlyph(const QString& path) {
         for (int x = 0; x < image.width(); ++x)
             if (line[x] == transparent) line[x] = qRgba(0, 0, 0, 0);
     }
-    return QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap;
 }
 
 SpeedButton::SpeedButton(QWidget* parent, const QString& glyphPath,
                          const QString& disabledGlyphPath)
     : QAbstractButton(parent), glyph_(loadGlyph(glyphPath)) {
-    disabledGlyph_ = disabledGlyphPath.isEmpty()
-                         ? QIcon(glyph_).pixmap(glyph_.size(), QIcon::Disabled)
-                         : loadGlyph(disabledGlyphPath);
+    disabledGlyph_ =
+        disabledGlyphPath.isEmpty()
+            ? QIcon(glyph_).pixmap(glyph_.deviceIndependentSize().toSize(), QIcon::Disabled)
+            : loadGlyph(disabledGlyphPath);
     setFixedSize(25, 21);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -39,8 +57,9 @@ void SpeedButton::paintEvent(QPaintEvent*) {
     qDrawWinButton(&painter, rect(), palette(), down, &fill);
     const QPixmap& glyph = isEnabled() ? glyph_ : disabledGlyph_;
     const int offset = down ? 1 : 0;
-    painter.drawPixmap((width() - glyph.width()) / 2 + offset,
-                       (height() - glyph.height()) / 2 + offset, glyph);
+    const QSize size = glyph.deviceIndependentSize().toSize();
+    painter.drawPixmap((width() - size.width()) / 2 + offset,
+                       (height() - size.height()) / 2 + offset, glyph);
 }
 
 }  // namespace pindle

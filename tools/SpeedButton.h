@@ -6,7 +6,9 @@
 namespace pindle {
 
 // A picture loaded for a button: the colour of its lower-left pixel is made transparent,
-// so pictures are drawn on any background colour that they do not otherwise use.
+// so pictures are drawn on any background colour that they do not otherwise use. At a scale
+// factor above 1 the picture drawn at twice the size ("name@2x.png") is used where there is
+// one, so that it stays sharp.
 QPixmap loadGlyph(const QString& path);
 
 // A 25 x 21 button with a 24 x 20 picture, drawn raised and, while pressed or checked,
@@ -18,6 +20,7 @@ class SpeedButton : public QAbstractButton {
     SpeedButton(QWidget* parent, const QString& glyphPath, const QString& disabledGlyphPath = {});
 
     QSize sizeHint() const override { return {25, 21}; }
+    const QPixmap& glyph() const { return glyph_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

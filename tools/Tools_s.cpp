@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "platform/DesktopWindows.h"
 #include "tools/SpeedButton.h"
 
 namespace pindle {
@@ -82,6 +83,7 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
       workArea_(workArea) {
     setObjectName(QStringLiteral("Tools"));
     setWindowTitle(QStringLiteral("工具"));
+    markAsToolPalette(this);
     move(629, 90);
     resize(241, 506);
 

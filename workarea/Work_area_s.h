@@ -131,7 +131,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // marktool (Work_area_s_marking.cpp).
     void buildMarking();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool memoEvent(QEvent* event);
+    bool memoEvent(QWidget* target, QEvent* event);
     QColor markingColour() const;
     void erasecircle();
     void drawcircle();

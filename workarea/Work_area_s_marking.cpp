@@ -59,9 +59,11 @@ void TWork_area::buildMarking() {
     // Its own context menu is off: a right press opens the font dialog instead.
     Memo1->setContextMenuPolicy(Qt::PreventContextMenu);
     Memo1->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
-    // Qt delivers the box's mouse events to its viewport; moves without a button held
-    // set the corner cursors.
+    // Qt delivers the box's mouse events to its viewport, and those on its frame to the box
+    // itself; both are the box's. Moves without a button held set the corner cursors.
+    Memo1->setMouseTracking(true);
     Memo1->viewport()->setMouseTracking(true);
+    Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     Memo1->hide();
 
@@ -74,6 +76,8 @@ void TWork_area::buildMarking() {
 
     pointerCircle = new PointerCircle(surface);
     pointerCircle->setObjectName(QStringLiteral("PointerCircle"));
+    // The text box lies on the picture like a window of its own: it covers the circle.
+    Memo1->raise();
     // A picture that changes is painted over the circle: an effect's result, a pen disc, a
     // new picture hide what lies in their area until the next move draws the circle again.
     Image1->setRepaintHandler([this](const QRegion& area) {
@@ -85,8 +89,8 @@ void TWork_area::buildMarking() {
 }
 
 bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
-    if (Memo1 && watched == Memo1->viewport()) {
-        if (memoEvent(event)) return true;
+    if (Memo1 && (watched == Memo1->viewport() || watched == Memo1)) {
+        if (memoEvent(static_cast<QWidget*>(watched), event)) return true;
     } else if (watched == Image1 && (event->type() == QEvent::MouseButtonPress ||
                                      event->type() == QEvent::MouseButtonDblClick)) {
         memoPressedLast_ = false;
@@ -99,31 +103,33 @@ bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
-// The box's mouse events in box coordinates, under the error guard. True when the event
-// must not reach the text box itself.
-bool TWork_area::memoEvent(QEvent* event) {
+// The box's mouse events (on its viewport or its frame) in box coordinates, under the error
+// guard. True when the event must not reach the text box itself: a right press opens the font
+// dialog, and a press in a corner moves or resizes the box without touching its text.
+bool TWork_area::memoEvent(QWidget* target, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF inViewport = mouse->position();
-            const QPoint offset = Memo1->viewport()->mapTo(Memo1, QPoint(0, 0));
-            const int x = static_cast<int>(std::floor(inViewport.x())) + offset.x();
-            const int y = static_cast<int>(std::floor(inViewport.y())) + offset.y();
+            const QPointF inTarget = mouse->position();
+            const QPoint offset = target->mapTo(Memo1, QPoint(0, 0));
+            const int x = static_cast<int>(std::floor(inTarget.x())) + offset.x();
+            const int y = static_cast<int>(std::floor(inTarget.y())) + offset.y();
             const ShiftState shift = shiftOf(mouse);
             const Qt::MouseButton button = mouse->button();
+            const bool dragging = memomove || memosize;
             if (event->type() == QEvent::MouseButtonPress) {
                 memoPressedLast_ = true;
                 Image1->pressElsewhere();
                 guarded([&] { Memo1MouseDown(button, shift, x, y); });
-                return button == Qt::RightButton;
+                return button == Qt::RightButton || memomove || memosize;
             }
             if (event->type() == QEvent::MouseMove)
                 guarded([&] { Memo1MouseMove(shift, x, y); });
             else
                 guarded([&] { Memo1MouseUp(button, shift, x, y); });
-            return false;
+            return dragging;
         }
         case QEvent::MouseButtonDblClick: {
             // Only two left presses on the box make a double click. Qt also pairs a press on
@@ -137,7 +143,7 @@ bool TWork_area::memoEvent(QEvent* event) {
             QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(),
                               mouse->globalPosition(), mouse->button(), mouse->buttons(),
                               mouse->modifiers(), mouse->pointingDevice());
-            QApplication::sendEvent(Memo1->viewport(), &press);
+            QApplication::sendEvent(target, &press);
             return true;
         }
         case QEvent::ContextMenu:
@@ -287,13 +293,14 @@ void TWork_area::Memo1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y)
 }
 
 void TWork_area::Memo1MouseMove(ShiftState Shift, int X, int Y) {
-    QWidget* box = Memo1->viewport();
+    Qt::CursorShape shape = Qt::IBeamCursor;
     if (X < 5 && Y < 5)
-        box->setCursor(Qt::SizeAllCursor);
+        shape = Qt::SizeAllCursor;
     else if (X > Memo1->width() - 15 && Y > Memo1->height() - 15)
-        box->setCursor(Qt::SizeFDiagCursor);
-    else
-        box->setCursor(Qt::IBeamCursor);
+        shape = Qt::SizeFDiagCursor;
+    // The frame shows the same cursor as the text inside it.
+    Memo1->viewport()->setCursor(shape);
+    Memo1->setCursor(shape);
     if (Shift.left && memomove) {
         Memo1->move(Memo1->x() + X - memodragx, Memo1->y() + Y - memodragy);
         Label1->move(Memo1->pos());

@@ -22,8 +22,12 @@ namespace {
 const QColor kKey(255, 0, 255);  // transparent in the program
 const QColor kOutline(32, 32, 32);
 
+// The size the button and cursor pictures are drawn at: 1, and 2 for screens with a scale
+// factor above 1 (drawButtonPictures sets it for each pass).
+int pictureScale = 1;
+
 QImage blankGlyph() {
-    QImage image(24, 20, QImage::Format_RGB32);
+    QImage image(24 * pictureScale, 20 * pictureScale, QImage::Format_RGB32);
     image.fill(kKey);
     return image;
 }
@@ -40,9 +44,10 @@ QImage glyph(const std::function<void(QPainter&)>& draw) {
     QImage image = blankGlyph();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(pictureScale, pictureScale);
     draw(p);
     p.end();
-    image.setPixelColor(0, 19, kKey);  // the key colour, whatever was drawn there
+    image.setPixelColor(0, image.height() - 1, kKey);  // the key colour, whatever was drawn there
     return image;
 }
 
@@ -50,15 +55,19 @@ QImage glyph(const std::function<void(QPainter&)>& draw) {
 // pixel down and right, the classic look of a disabled button.
 QImage greyed(const QImage& source) {
     QImage image = blankGlyph();
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x) {
+    const int w = image.width();
+    const int h = image.height();
+    const int shift = pictureScale;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             if (source.pixelColor(x, y) == kKey) continue;
-            if (x + 1 < 24 && y + 1 < 20) image.setPixelColor(x + 1, y + 1, Qt::white);
+            if (x + shift < w && y + shift < h)
+                image.setPixelColor(x + shift, y + shift, Qt::white);
         }
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
             if (source.pixelColor(x, y) != kKey) image.setPixelColor(x, y, QColor(128, 128, 128));
-    image.setPixelColor(0, 19, kKey);
+    image.setPixelColor(0, h - 1, kKey);
     return image;
 }
 
@@ -260,19 +269,26 @@ constexpr std::array<const char*, 16> kPencil = {
 
 // One plane of the cursor as a one-bit picture, black where the bit is set: the bitmap has
 // every drawn pixel, the mask only the black ones (bitmap set, mask clear inverts).
+// At twice the size every cell is two by two pixels: the pencil is drawn by hand, cell by cell.
 QImage penCursorPlane(bool mask) {
-    QImage image(32, 32, QImage::Format_Mono);
+    const int s = pictureScale;
+    QImage image(32 * s, 32 * s, QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     image.fill(0);
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 16; ++column) {
             const char cell = kPencil[static_cast<std::size_t>(row)][column];
-            if (cell == '#' || (cell == 'x' && !mask)) image.setPixel(column, 16 + row, 1);
+            if (cell == '#' || (cell == 'x' && !mask))
+                for (int dy = 0; dy < s; ++dy)
+                    for (int dx = 0; dx < s; ++dx)
+                        image.setPixel(column * s + dx, (16 + row) * s + dy, 1);
         }
     return image;
 }
 
 }  // namespace
+
+void drawButtonPictures(const QDir& root, int scale);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -285,9 +301,23 @@ int main(int argc, char** argv) {
     root.mkpath(QStringLiteral("toolbar"));
     root.mkpath(QStringLiteral("buttons"));
     root.mkpath(QStringLiteral("cursors"));
-    auto out = [&](const char* name) { return root.filePath(QString::fromLatin1(name)); };
+    save(samplePicture(), root.filePath(QStringLiteral("sample.png")));
+    drawButtonPictures(root, 1);
+    drawButtonPictures(root, 2);
+    writeAppIcons(root);
+    return 0;
+}
 
-    save(samplePicture(), out("sample.png"));
+// The tool-bar and button pictures and the pen cursor, drawn at `scale` times their size;
+// those at twice the size are named "name@2x.png".
+void drawButtonPictures(const QDir& root, int scale) {
+    pictureScale = scale;
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    auto out = [&](const char* name) {
+        QString file = QString::fromLatin1(name);
+        file.insert(file.lastIndexOf(QLatin1Char('.')), suffix);
+        return root.filePath(file);
+    };
 
     // Tool bar.
     save(glyph([](QPainter& p) {
@@ -461,7 +491,4 @@ int main(int argc, char** argv) {
 
     save(penCursorPlane(false), out("cursors/PEN.png"));
     save(penCursorPlane(true), out("cursors/PEN-mask.png"));
-
-    writeAppIcons(root);
-    return 0;
 }

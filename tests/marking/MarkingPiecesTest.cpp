@@ -193,6 +193,33 @@ TEST(PenCursor, PencilInTheLowerLeftWithItsTipAsHotSpot) {
     EXPECT_EQ(bitmap, resource);
 }
 
+// For screens with a scale factor above 1: the same pencil with every pixel two by two, the
+// hot spot still at the tip.
+TEST(PenCursor, DoubleSizeCursorIsThePencilPixelForPixel) {
+    const QCursor small = loadPenCursor(QString::fromLatin1(kPenCursorBitmapResource),
+                                        QString::fromLatin1(kPenCursorMaskResource));
+    const QCursor large = loadPenCursor(QString::fromLatin1(kPenCursorBitmapResource2x),
+                                        QString::fromLatin1(kPenCursorMaskResource2x), 2);
+    ASSERT_EQ(large.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(large.hotSpot(), QPoint(2, 60));
+    const QImage planes[2][2] = {{small.bitmap().toImage().convertToFormat(QImage::Format_RGB32),
+                                  small.mask().toImage().convertToFormat(QImage::Format_RGB32)},
+                                 {large.bitmap().toImage().convertToFormat(QImage::Format_RGB32),
+                                  large.mask().toImage().convertToFormat(QImage::Format_RGB32)}};
+    for (int plane = 0; plane < 2; ++plane) {
+        ASSERT_EQ(planes[1][plane].size(), QSize(64, 64));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(planes[1][plane].pixel(x, y), planes[0][plane].pixel(x / 2, y / 2))
+                    << "plane " << plane << " at " << x << "," << y;
+    }
+    // The small pictures are no double-size cursor.
+    EXPECT_EQ(loadPenCursor(QString::fromLatin1(kPenCursorBitmapResource),
+                            QString::fromLatin1(kPenCursorMaskResource), 2)
+                  .shape(),
+              Qt::CrossCursor);
+}
+
 TEST(PenCursor, UnreadableResourceGivesTheCrossHair) {
     const QString bitmap = QString::fromLatin1(kPenCursorBitmapResource);
     const QString mask = QString::fromLatin1(kPenCursorMaskResource);

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
@@ -263,6 +264,85 @@ TEST_F(MarkingTest, BoxMovesByItsTopLeftCornerAndResizesByItsBottomRight) {
     memoRelease(Qt::LeftButton, {-400, -300});
     EXPECT_EQ(memo->size(), QSize(15, 15));
     EXPECT_EQ(undos(), 0);
+}
+
+// The corners are the box's, frame included: Qt sends the events on the frame to the box
+// itself, not to its viewport.
+TEST_F(MarkingTest, BoxCornersReactOnTheFrameToo) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 100});
+    QTextEdit* memo = work().Memo1;
+    ASSERT_GT(memo->frameWidth(), 0);
+    auto frameEvent = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                          QPoint box) {
+        QMouseEvent event(type, QPointF(box), memo->mapToGlobal(QPointF(box)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(memo, &event);
+    };
+    const QPoint start = memo->pos();
+    const QPoint corner(0, 0);  // on the frame, outside the viewport
+    ASSERT_FALSE(memo->viewport()->geometry().contains(corner));
+
+    frameEvent(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, corner);
+    EXPECT_EQ(memo->cursor().shape(), Qt::SizeAllCursor);
+    frameEvent(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, corner);
+    frameEvent(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {30, 10});
+    EXPECT_EQ(memo->pos(), start + QPoint(30, 10));
+    frameEvent(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {30, 10});
+
+    const QPoint bottomRight(memo->width() - 1, memo->height() - 1);
+    ASSERT_FALSE(memo->viewport()->geometry().contains(bottomRight));
+    frameEvent(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, bottomRight);
+    frameEvent(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+               bottomRight + QPoint(40, 20));
+    EXPECT_EQ(memo->size(), QSize(225 + 40, 73 + 20));
+}
+
+// Pressing a corner moves or resizes the box; the text inside keeps its cursor and selection.
+TEST_F(MarkingTest, CornerPressesDoNotTouchTheText) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 100});
+    QTextEdit* memo = work().Memo1;
+    memo->selectAll();
+    const QTextCursor before = memo->textCursor();
+    ASSERT_TRUE(before.hasSelection());
+
+    memoPress(Qt::LeftButton, {3, 3});
+    memoMove({13, 8});
+    memoRelease(Qt::LeftButton, {13, 8});
+    memoPress(Qt::LeftButton, {220, 68});
+    memoMove({200, 60});
+    memoRelease(Qt::LeftButton, {200, 60});
+
+    EXPECT_EQ(memo->textCursor().selectionStart(), before.selectionStart());
+    EXPECT_EQ(memo->textCursor().selectionEnd(), before.selectionEnd());
+    EXPECT_EQ(memo->toPlainText(), kMemoText);
+    // A press inside the text is the text's own: it places the text cursor.
+    memoPress(Qt::LeftButton, {100, 30});
+    memoRelease(Qt::LeftButton, {100, 30});
+    EXPECT_FALSE(memo->textCursor().hasSelection());
+}
+
+// The box lies over the picture like a window of its own: the pointer circle goes under it.
+TEST_F(MarkingTest, BoxCoversThePointerCircle) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    click({100, 100});
+    QWidget* surface = work().ScrollBox->viewport();
+    const QRect box = work().Memo1->geometry();
+    QApplication::processEvents();
+    const QImage without = surface->grab(box).toImage();
+    // A circle whose outline runs through the middle of the box.
+    work().pointerCircle->placecircle(box.center().x(), box.top() - 50, 80);
+    work().pointerCircle->drawcircle();
+    ASSERT_TRUE(work().pointerCircle->drawnSquare().intersects(box));
+    EXPECT_EQ(surface->grab(box).toImage(), without);
+    // Beside the box the circle shows.
+    const QRect beside = work().pointerCircle->drawnSquare().adjusted(0, 0, 0, -60);
+    EXPECT_NE(surface->grab(beside).toImage(),
+              work().Image1->grab(beside.translated(-work().Image1->pos())).toImage());
 }
 
 // On a picture larger than the window the box scrolls with the picture, and the stamp

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -10,8 +11,22 @@
 
 namespace pindle::test {
 
+// The offscreen platform's screen is 800 x 600 unless told otherwise; the windows are placed
+// for a desktop screen, on which they fit at their given places and sizes.
+static void useDesktopSizedScreen() {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    const QString config = QDir::current().filePath(QStringLiteral("offscreen-screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
 void UiTest::SetUpTestSuite() {
     if (!qApp) {
+        useDesktopSizedScreen();
         // Kept for the whole run: Qt wants one application object, made before any window.
         static int argc = 1;
         static char name[] = "ui_tests";

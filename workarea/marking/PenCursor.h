@@ -16,12 +16,17 @@ inline constexpr QPoint kPenCursorHotSpot{1, 30};
 inline constexpr char kPenCursorBitmapResource[] = ":/pindle/cursors/PEN.png";
 inline constexpr char kPenCursorMaskResource[] = ":/pindle/cursors/PEN-mask.png";
 
-// The pen cursor loaded from the resources; the cross-hair if they cannot be read.
+// The same drawn at twice the size, for screens with a scale factor above 1.
+inline constexpr char kPenCursorBitmapResource2x[] = ":/pindle/cursors/PEN@2x.png";
+inline constexpr char kPenCursorMaskResource2x[] = ":/pindle/cursors/PEN-mask@2x.png";
+
+// The pen cursor loaded from the resources, at twice the size where the screens have a scale
+// factor above 1; the cross-hair if they cannot be read.
 QCursor makePenCursor();
 
 // A two-colour cursor from a bitmap and a mask file (set bits read back black: bitmap and
-// mask set is black, bitmap set alone inverts the screen). The cross-hair if either file is
-// missing, unreadable or not kPenCursorSize square.
-QCursor loadPenCursor(const QString& bitmapPath, const QString& maskPath);
+// mask set is black, bitmap set alone inverts the screen), drawn at `scale` times the size.
+// The cross-hair if either file is missing, unreadable or not scale * kPenCursorSize square.
+QCursor loadPenCursor(const QString& bitmapPath, const QString& maskPath, int scale = 1);
 
 }  // namespace pindle

@@ -1,0 +1,146 @@
+#include "platform/DesktopWindows.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace pindle {
+
+namespace {
+
+// The X11 platform reads a window's extra window-manager types from this property; 8 is
+// the torn-off tool bar type, written before the type the window's flags give.
+constexpr char kX11WindowTypes[] = "_q_xcb_wm_window_type";
+constexpr int kX11ToolBarType = 0x8;
+
+// How long a shown window waits for its frame before it takes the inner size as outer.
+constexpr int kFramePollMs = 50;
+constexpr int kFramePolls = 200;
+const QString kHelperName = QStringLiteral("pindle-outer-geometry");
+
+// The frame around a window; none while the window manager has not told it, or while what
+// Qt knows of it is not a frame (negative, or larger than a frame can be).
+QMargins frameOf(const QWidget* window) {
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
+        if (side < 0 || side > 200) return {};
+    return frame;
+}
+
+QRect availableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Puts a window at its outer rectangle now, with the frame it has now, and once more when
+// the window manager has framed it.
+class OuterGeometry : public QObject {
+  public:
+    OuterGeometry(QWidget* window, const QRect& outer)
+        : QObject(window), window_(window), outer_(outer) {
+        setObjectName(kHelperName);
+        apply();
+        window->installEventFilter(this);
+        poll_.setInterval(kFramePollMs);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (!frameArrived() && ++polls_ >= kFramePolls) finish();
+        });
+        if (window->isVisible()) poll_.start();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_) switch (event->type()) {
+                case QEvent::Show:
+                    poll_.start();
+                    [[fallthrough]];
+                case QEvent::Move:
+                case QEvent::Resize:
+                case QEvent::WindowActivate:
+                    frameArrived();
+                    break;
+                default:
+                    break;
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void apply() {
+        const QRect area = availableArea(window_);
+        const QRect fitted = area.isEmpty() ? outer_ : fitIntoArea(outer_, area);
+        const QMargins frame = frameOf(window_);
+        const QSize inner = fitted.size().shrunkBy(frame);
+        if (window_->size() != inner) window_->resize(inner);
+        if (window_->pos() != fitted.topLeft()) window_->move(fitted.topLeft());
+    }
+    // True when the frame is known (and the rectangle has been applied with it).
+    bool frameArrived() {
+        if (done_ || !window_->isVisible() || frameOf(window_).isNull()) return done_;
+        apply();
+        finish();
+        return true;
+    }
+    void finish() {
+        done_ = true;
+        poll_.stop();
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QRect outer_;
+    QTimer poll_;
+    int polls_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void markAsToolPalette(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        window->winId();
+        handle = window->windowHandle();
+    }
+    if (!handle) return;
+    handle->setProperty(kX11WindowTypes, kX11ToolBarType);
+    if (handle->handle()) {
+        // The native window exists already: its types are written again when its flags
+        // change, and not when they are set to what they are.
+        const Qt::WindowFlags flags = window->windowFlags();
+        handle->setFlags(flags ^ Qt::WindowDoesNotAcceptFocus);
+        handle->setFlags(flags);
+    }
+}
+
+QRect fitIntoArea(const QRect& wanted, const QRect& area) {
+    QRect r = wanted;
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    // Moved left or up only as far as it sticks out, then right or down into the area.
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    return r;
+}
+
+void placeWindow(QWidget* window, const QRect& outer) {
+    // A window placed again drops its earlier wish.
+    for (QObject* earlier : window->findChildren<QObject*>(kHelperName, Qt::FindDirectChildrenOnly))
+        delete earlier;
+    new OuterGeometry(window, outer);
+}
+
+}  // namespace pindle
