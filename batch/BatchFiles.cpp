@@ -20,6 +20,9 @@ namespace pindle::batch {
 
 namespace {
 
+// Rows of PPM files are read and written in pieces of this many pixels.
+constexpr int kPiecePixels = 4096;
+
 std::string lowerExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     const std::size_t slash = path.find_last_of('/');
@@ -100,13 +103,18 @@ Picture readPpm(const std::string& path) {
     if (file.size() < pos + static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(h))
         throw files::FileError("truncated PPM file");
     Picture picture(static_cast<int>(w), static_cast<int>(h));
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = 0; y < h; ++y) {
-        if (file.readAt(pos + static_cast<std::uint64_t>(y) * rowBytes, rowBytes, row.data()) <
-            rowBytes)
-            throw files::FileError("truncated PPM file");
-        picture.writeRow(y, 0, static_cast<int>(w), row.data());
-    }
+    // A piece of a row at a time, so the buffer stays small for any width.
+    const int width = static_cast<int>(w);
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(width, kPiecePixels)) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x0 = 0; x0 < width; x0 += kPiecePixels) {
+            const int count = std::min(kPiecePixels, width - x0);
+            const std::size_t bytes = static_cast<std::size_t>(count) * 3;
+            if (file.readAt(pos + static_cast<std::uint64_t>(y) * rowBytes + x0 * std::uint64_t{3},
+                            bytes, piece.data()) < bytes)
+                throw files::FileError("truncated PPM file");
+            picture.writeRow(y, x0, count, piece.data());
+        }
     return picture;
 }
 
@@ -114,11 +122,13 @@ void writePpm(const std::string& path, const Picture& picture) {
     files::writeFileSafely(path, [&](std::FILE* out) {
         const int w = picture.width();
         std::fprintf(out, "P6\n%d %d\n255\n", w, picture.height());
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
-        for (int y = 0; y < picture.height(); ++y) {
-            picture.readRow(y, 0, w, row.data());
-            std::fwrite(row.data(), 1, row.size(), out);
-        }
+        std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(w, kPiecePixels)) * 3);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x0 = 0; x0 < w; x0 += kPiecePixels) {
+                const int count = std::min(kPiecePixels, w - x0);
+                picture.readRow(y, x0, count, piece.data());
+                std::fwrite(piece.data(), 1, static_cast<std::size_t>(count) * 3, out);
+            }
     });
 }
 

@@ -286,6 +286,11 @@ class RowConverter {
     Channel red_, green_, blue_;
 };
 
+// Rows are converted and written in pieces of this many pixels, so a reader's buffers stay
+// small however wide the picture is. A multiple of 8: a piece of a row of 1, 2 or 4 bits a
+// pixel starts on a byte.
+constexpr int kPiecePixels = 1 << 15;
+
 Picture readUncompressed(ByteSource& source, const Header& h, const RowConverter& converter) {
     const int width = static_cast<int>(h.width);
     const int height = static_cast<int>(h.height);
@@ -296,23 +301,51 @@ Picture readUncompressed(ByteSource& source, const Header& h, const RowConverter
     if (source.size() - h.offBits < needed) truncated();
 
     Picture picture(width, height);
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
-    const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, kChunkBytes / stride);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(std::min(width, kPiecePixels)) * 3);
+    auto pictureRow = [&](std::uint64_t fileRow) {
+        return static_cast<int>(h.topDown ? fileRow : height - 1 - fileRow);
+    };
+    // Converts `count` pixels from x0 on, stored at `in`, into row y.
+    auto put = [&](const std::uint8_t* in, int y, int x0, int count) {
+        converter.convert(in, count, rgb.data());
+        picture.writeRow(y, x0, count, rgb.data());
+    };
+    auto pieceBytes = [&](int count) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(count) * h.bits + 7) / 8);
+    };
+
     std::vector<std::uint8_t> chunk;
-    for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(height);
-         first += rowsPerChunk) {
-        const std::uint64_t rows = std::min<std::uint64_t>(rowsPerChunk, height - first);
-        chunk.assign(static_cast<std::size_t>(rows * stride), 0);
-        const std::size_t got = source.readAt(
-            h.offBits + first * stride, static_cast<std::size_t>(rows * stride), chunk.data());
-        if (got < (rows - 1) * stride + used) truncated();  // the file shrank meanwhile
-        for (std::uint64_t r = 0; r < rows; ++r) {
-            const std::int64_t fileRow = static_cast<std::int64_t>(first + r);
-            const int y = static_cast<int>(h.topDown ? fileRow : height - 1 - fileRow);
-            converter.convert(chunk.data() + r * stride, width, rgb.data());
-            picture.writeRow(y, 0, width, rgb.data());
+    if (stride <= kChunkBytes) {
+        // Several rows a read.
+        const std::uint64_t rowsPerChunk = kChunkBytes / stride;
+        for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(height);
+             first += rowsPerChunk) {
+            const std::uint64_t rows = std::min<std::uint64_t>(rowsPerChunk, height - first);
+            chunk.assign(static_cast<std::size_t>(rows * stride), 0);
+            const std::size_t got = source.readAt(
+                h.offBits + first * stride, static_cast<std::size_t>(rows * stride), chunk.data());
+            if (got < (rows - 1) * stride + used) truncated();  // the file shrank meanwhile
+            for (std::uint64_t r = 0; r < rows; ++r) {
+                const std::uint8_t* in = chunk.data() + r * stride;
+                for (int x0 = 0; x0 < width; x0 += kPiecePixels) {
+                    const int count = std::min(kPiecePixels, width - x0);
+                    put(in + pieceBytes(x0), pictureRow(first + r), x0, count);
+                }
+            }
         }
+        return picture;
     }
+    // Rows wider than a read: each piece of a row is read on its own.
+    chunk.resize(pieceBytes(kPiecePixels));
+    for (std::uint64_t fileRow = 0; fileRow < static_cast<std::uint64_t>(height); ++fileRow)
+        for (int x0 = 0; x0 < width; x0 += kPiecePixels) {
+            const int count = std::min(kPiecePixels, width - x0);
+            const std::size_t bytes = pieceBytes(count);
+            if (source.readAt(h.offBits + fileRow * stride + pieceBytes(x0), bytes, chunk.data()) <
+                bytes)
+                truncated();
+            put(chunk.data(), pictureRow(fileRow), x0, count);
+        }
     return picture;
 }
 
@@ -350,21 +383,36 @@ Picture readRunLength(ByteSource& source, const Header& h, const RowConverter& c
     const int width = static_cast<int>(h.width);
     const std::int64_t height = h.height;
     Picture picture(width, static_cast<int>(height));
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3, 0xFF);
-    bool rowWritten = false;
+    // The pixels of the current row are gathered a piece at a time: `piece` holds the piece
+    // that starts at pieceStart, and [written, end) is the part of it that runs have reached.
+    // Pixels only ever move right within a row and rows only up, so a piece is written once,
+    // and what the data skipped inside it is still white.
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(width, kPiecePixels)) * 3,
+                                    0xFF);
+    std::int64_t pieceStart = 0;
+    int written = -1;
+    int end = 0;
     std::int64_t x = 0;
     std::int64_t fileRow = 0;
     auto flush = [&] {
-        if (rowWritten && fileRow < height) {
-            picture.writeRow(static_cast<int>(height - 1 - fileRow), 0, width, row.data());
-            std::fill(row.begin(), row.end(), 0xFF);
+        if (written >= 0 && fileRow < height) {
+            picture.writeRow(static_cast<int>(height - 1 - fileRow),
+                             static_cast<int>(pieceStart) + written, end - written,
+                             &piece[static_cast<std::size_t>(written) * 3]);
+            std::fill(piece.begin() + written * 3, piece.begin() + end * 3, 0xFF);
         }
-        rowWritten = false;
+        written = -1;
     };
     auto put = [&](const std::uint8_t* rgb) {
         if (x < width) {
-            std::copy_n(rgb, 3, &row[static_cast<std::size_t>(x) * 3]);
-            rowWritten = true;
+            if (x >= pieceStart + kPiecePixels || x < pieceStart) {
+                flush();
+                pieceStart = x - x % kPiecePixels;
+            }
+            const int at = static_cast<int>(x - pieceStart);
+            std::copy_n(rgb, 3, &piece[static_cast<std::size_t>(at) * 3]);
+            if (written < 0) written = at;
+            end = at + 1;
         }
         ++x;
     };

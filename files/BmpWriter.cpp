@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "files/ByteSource.h"
@@ -50,16 +52,20 @@ void writeBmp(const Picture& picture, std::FILE* out) {
     };
     put(header, sizeof header);
 
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
-    std::vector<std::uint8_t> row(stride, 0);
+    // A piece of a row at a time, so the buffer stays small for any width; the padding
+    // follows the row's last piece.
+    constexpr int kPiecePixels = 4096;
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(width, kPiecePixels)) * 3);
+    const std::uint8_t padding[3] = {0, 0, 0};
     for (int y = height - 1; y >= 0; --y) {
-        picture.readRow(y, 0, width, rgb.data());
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-            row[x * 3] = rgb[x * 3 + 2];
-            row[x * 3 + 1] = rgb[x * 3 + 1];
-            row[x * 3 + 2] = rgb[x * 3];
+        for (int x0 = 0; x0 < width; x0 += kPiecePixels) {
+            const int count = std::min(kPiecePixels, width - x0);
+            picture.readRow(y, x0, count, piece.data());
+            for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+                std::swap(piece[i * 3], piece[i * 3 + 2]);  // blue, green, red
+            put(piece.data(), static_cast<std::size_t>(count) * 3);
         }
-        put(row.data(), row.size());
+        put(padding, stride - static_cast<std::size_t>(width) * 3);
     }
 }
 

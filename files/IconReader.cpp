@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/FileErrors.h"
@@ -111,13 +112,13 @@ Picture decode(ByteSource& source, const ReadLimits& limits) {
     QImageReader reader(&buffer, "ico");
     if (!reader.jumpToImage(best.index))
         damaged("picture " + std::to_string(best.index + 1) + " cannot be reached");
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         damaged("picture " + std::to_string(best.index + 1) + " cannot be decoded (" +
                 reader.errorString().toStdString() + ")");
     if (image.width() != best.width || image.height() != best.height)
         damaged("picture " + std::to_string(best.index + 1) + " is not the size its header gives");
-    return fromQImageOnWhite(image);
+    return fromQImageOnWhite(std::move(image));
 }
 
 }  // namespace

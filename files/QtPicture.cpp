@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace pindle::files {
@@ -14,26 +15,32 @@ QImage toQImage(const Picture& picture) {
     return image;
 }
 
-Picture fromQImageOnWhite(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width();
-    Picture picture(width, argb.height());
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const unsigned a = static_cast<unsigned>(qAlpha(in[x]));
-            const unsigned white = 255 * (255 - a);
-            // Exact blend, rounded to nearest: c * a / 255 + 255 * (1 - a / 255).
-            auto blend = [&](int c) {
-                return static_cast<std::uint8_t>((static_cast<unsigned>(c) * a + white + 127) /
-                                                 255);
-            };
-            row[static_cast<std::size_t>(x) * 3] = blend(qRed(in[x]));
-            row[static_cast<std::size_t>(x) * 3 + 1] = blend(qGreen(in[x]));
-            row[static_cast<std::size_t>(x) * 3 + 2] = blend(qBlue(in[x]));
+Picture fromQImageOnWhite(QImage image) {
+    image.convertTo(QImage::Format_ARGB32);
+    const int width = image.width();
+    Picture picture(width, image.height());
+    // A piece of a row at a time: the buffer stays small for any width.
+    constexpr int kPiecePixels = 4096;
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(width, kPiecePixels)) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x0 = 0; x0 < width; x0 += kPiecePixels) {
+            const int count = std::min(kPiecePixels, width - x0);
+            for (int i = 0; i < count; ++i) {
+                const QRgb c = in[x0 + i];
+                const unsigned a = static_cast<unsigned>(qAlpha(c));
+                const unsigned white = 255 * (255 - a);
+                // Exact blend, rounded to nearest: c * a / 255 + 255 * (1 - a / 255).
+                auto blend = [&](int v) {
+                    return static_cast<std::uint8_t>((static_cast<unsigned>(v) * a + white + 127) /
+                                                     255);
+                };
+                piece[static_cast<std::size_t>(i) * 3] = blend(qRed(c));
+                piece[static_cast<std::size_t>(i) * 3 + 1] = blend(qGreen(c));
+                piece[static_cast<std::size_t>(i) * 3 + 2] = blend(qBlue(c));
+            }
+            picture.writeRow(y, x0, count, piece.data());
         }
-        picture.writeRow(y, 0, width, row.data());
     }
     return picture;
 }

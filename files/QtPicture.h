@@ -14,7 +14,9 @@ QImage toQImage(const Picture& picture);
 
 // A QImage as a 24-bit picture, drawn on white: each pixel's colour blended with white by
 // its alpha (an opaque image is copied exactly). Throws PictureTooLarge beyond the limit.
-Picture fromQImageOnWhite(const QImage& image);
+// An image handed over (moved in) is converted in place where its format allows, so the
+// picture is made beside one image, not two.
+Picture fromQImageOnWhite(QImage image);
 
 // File names: the file system's bytes for the readers and writers, and back for messages.
 std::string localFileName(const QString& name);

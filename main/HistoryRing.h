@@ -16,10 +16,10 @@ class HistoryRing {
   public:
     static constexpr int kSlotCount = 6;
 
-    // Slot 1 := the picture; index 1, nothing to undo or redo.
+    // Slot 1 := the picture; index 1, nothing to undo or redo. The other slots are emptied.
     void reset(const Picture& picture);
     // One slot forward (the oldest state is overwritten once five earlier ones are held);
-    // the states that Undo stepped back from are gone.
+    // the states that Undo stepped back from are gone, and their slots emptied.
     void push(const Picture& picture);
     // The state one slot back, or nothing when undocount is 0.
     std::optional<Picture> undo();
@@ -37,6 +37,9 @@ class HistoryRing {
   private:
     static int after(int index) { return index == kSlotCount ? 1 : index + 1; }
     static int before(int index) { return index == 1 ? kSlotCount : index - 1; }
+    // Empties every slot that neither Undo nor Redo can reach, so that the pictures only
+    // they held are freed rather than kept until a push overwrites them.
+    void releaseUnreachable();
 
     std::array<Picture, kSlotCount> historyslots_;
     int historyindex_ = 1;

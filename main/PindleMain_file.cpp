@@ -6,6 +6,7 @@
 #include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FreedMemory.h"
 #include "platform/Platform.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
@@ -56,11 +57,14 @@ bool TForm1::showFile(const QString& fileName) {
     return true;
 }
 
+// The pictures let go here (the earlier history, restore point and sketch) are handed back
+// to the system.
 void TForm1::openedPicture() {
     restorepicture_ = workArea_->picture();
     tools_->setPage(0);
     resetHistory();
     markSaved();
+    returnFreedMemory();
 }
 
 // The reader comes from the name's ending (".bmp" and ".jpg" exactly, else the last three

@@ -3,6 +3,7 @@
 
 #include "main/PindleMain.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FreedMemory.h"
 #include "platform/Platform.h"
 #include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
@@ -43,6 +44,7 @@ void TForm1::RenewClick() {
     workArea_->setPicture(restorepicture_);
     tools_->setPage(0);
     resetHistory();
+    returnFreedMemory();
 }
 
 bool TForm1::hasUnsavedChanges() const {

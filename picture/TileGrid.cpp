@@ -1,6 +1,5 @@
 #include "picture/TileGrid.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace pindle {

@@ -221,8 +221,10 @@ void TTools::Button1Click() {
 
 // Runs when the page changes, by the user or by code. Entering page 0 always selects the
 // spherical bulge, page 1 the right twirl, page 3 the line with width 3; page 2 makes the
-// sketch source from the picture as it is now. The sliders keep their positions.
+// sketch source from the picture as it is now. The sliders keep their positions. Every entry
+// to page 2 makes a new sketch source, so another page lets the old one go.
 void TTools::TabbedNotebook1Change(int NewTab) {
+    if (NewTab != 2) workArea_.releaseSketchSource();
     switch (NewTab) {
         case 0:
             settings_.effectfamily = 1;

@@ -7,6 +7,7 @@
 
 #include "filters/Threshold.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FreedMemory.h"
 #include "tools/ToolSettings.h"
 #include "workarea/PictureImage.h"
 #include "workarea/marking/PointerCircle.h"
@@ -89,7 +90,9 @@ void TWork_area::guarded(const std::function<void()>& handler) {
 }
 
 void TWork_area::releaseSketchSource() {
+    if (!sketchsource_) return;
     sketchsource_.reset();
+    returnFreedMemory();
 }
 
 }  // namespace pindle

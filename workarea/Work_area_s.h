@@ -84,6 +84,8 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     void picsobel();
     void twovalue(int threshold);
     bool hasSketchSource() const { return sketchsource_ != nullptr; }
+    // Lets the sketch source and its drawn results go (on leaving the sketch page, which makes
+    // a new source on every entry) and hands the memory back to the system.
     void releaseSketchSource();
 
     // The picture's cursor for the current tool.

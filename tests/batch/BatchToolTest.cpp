@@ -57,6 +57,18 @@ class BatchTool : public ::testing::Test {
     Picture input_;
 };
 
+// PPM rows wider than the pieces they are read and written in come back whole.
+TEST_F(BatchTool, WidePpmRoundTrip) {
+    Picture wide(9001, 2);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 9001; ++x) wide.setPixel(x, y, rng() & 0xFFFFFFu);
+    batch::writePictureFile(path("wide.ppm"), wide);
+    EXPECT_EQ(fs::file_size(path("wide.ppm")),
+              std::string("P6\n9001 2\n255\n").size() + 9001 * 2 * 3);
+    EXPECT_TRUE(batch::readPictureFile(path("wide.ppm")) == wide);
+}
+
 TEST_F(BatchTool, AppliesOperationsInOrderLikeTheEngine) {
     ASSERT_EQ(run(path("in.ppm") + " " + path("out.bmp") + " bulge:60,45,30,10 bulge:50,40,20,5"),
               0);

@@ -175,6 +175,107 @@ TEST(BmpReader, RunLengthWithDeltaEndOfLineAndOverflow) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(q.pixel(x, 0), row[x]) << x;
 }
 
+// Rows far wider than the reader's pieces and reads: 1, 4, 8 and 24 bits, the last with rows
+// of more than 4 MB each, and widths that end inside a byte and inside a piece.
+TEST(BmpReader, WideRowsReadWhole) {
+    struct Case {
+        int bits, width;
+    };
+    for (Case c : {Case{1, 100003}, Case{4, 70001}, Case{8, 65539}, Case{24, 1500001}}) {
+        const int h = 2;
+        auto index = [&](int x, int y) {
+            return static_cast<std::uint32_t>((x * 7 + y * 3 + x / 1000) %
+                                              (1 << std::min(c.bits, 8)));
+        };
+        std::vector<std::vector<std::uint32_t>> rows(h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.width; ++x)
+                rows[y].push_back(c.bits == 24 ? index(x, y) * 0x010203u + 0x203040u : index(x, y));
+        std::vector<std::uint32_t> table;
+        for (int i = 0; i < (c.bits < 24 ? 1 << c.bits : 0); ++i)
+            table.push_back(0x0F1E2Du * static_cast<unsigned>(i) ^ 0x808080u);
+        BmpLayout layout;
+        layout.width = c.width;
+        layout.height = h;
+        layout.bits = static_cast<std::uint16_t>(c.bits);
+        layout.palette = palette(table);
+        layout.pixels = packRows(rows, c.bits);
+        const Picture p = decode(bmpFile(layout));
+        ASSERT_EQ(p.width(), c.width);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t v = rows[y][x];
+                ASSERT_EQ(p.pixel(x, y), fromRgb24(c.bits == 24 ? v : table[v]))
+                    << c.bits << " bits at " << x << "," << y;
+            }
+    }
+}
+
+// Run-length rows wider than the reader's pieces: runs, literals and deltas that cross piece
+// borders, skipped pixels white, a delta up that leaves a row half done.
+TEST(BmpReader, WideRunLengthRows) {
+    const std::vector<std::uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    const int w = 100000, h = 3;
+    std::vector<Colour> expected(static_cast<std::size_t>(w) * h, kWhite);
+    Bytes data;
+    int x = 0, fileRow = 0;
+    auto run = [&](int count, int colour) {
+        data.insert(data.end(),
+                    {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(colour)});
+        for (int i = 0; i < count; ++i, ++x)
+            if (x < w)
+                expected[static_cast<std::size_t>(h - 1 - fileRow) * w + x] =
+                    fromRgb24(table[colour]);
+    };
+    auto literal = [&](std::initializer_list<int> colours) {
+        data.insert(data.end(), {0, static_cast<std::uint8_t>(colours.size())});
+        for (int colour : colours) {
+            data.push_back(static_cast<std::uint8_t>(colour));
+            if (x < w)
+                expected[static_cast<std::size_t>(h - 1 - fileRow) * w + x] =
+                    fromRgb24(table[colour]);
+            ++x;
+        }
+        if (colours.size() % 2) data.push_back(0);
+    };
+    auto delta = [&](int dx, int dy) {
+        data.insert(data.end(),
+                    {0, 2, static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(dy)});
+        x += dx;
+        fileRow += dy;
+    };
+    auto endOfLine = [&] {
+        data.insert(data.end(), {0, 0});
+        x = 0;
+        ++fileRow;
+    };
+    // Bottom row: runs over the first piece border, a skip over the second, a literal.
+    for (int i = 0; x < 33000; ++i) run(250, i % 4);
+    while (x < 65000) delta(255, 0);
+    for (int i = 0; x < 66000; ++i) run(200, (i + 1) % 4);
+    literal({1, 2, 3});
+    endOfLine();
+    // Middle row: a lone literal far right, then up into the top row without an end of line.
+    while (x < 99990) delta(std::min(255, 99990 - x), 0);
+    literal({3, 2, 1, 0, 3});
+    delta(0, 1);
+    // Top row: from x on to past the right edge, which is cut.
+    for (int i = 0; i < 5; ++i) run(255, i % 4);
+    data.insert(data.end(), {0, 1});
+    BmpLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.bits = 8;
+    layout.compression = 1;
+    layout.palette = palette(table);
+    layout.pixels = data;
+    const Picture p = decode(bmpFile(layout));
+    for (int y = 0; y < h; ++y)
+        for (int px = 0; px < w; ++px)
+            ASSERT_EQ(p.pixel(px, y), expected[static_cast<std::size_t>(y) * w + px])
+                << px << "," << y;
+}
+
 TEST(BmpReader, DamagedFilesGiveAReason) {
     BmpLayout good;
     good.width = 4;
@@ -325,6 +426,23 @@ TEST(BmpWriter, RoundTripAndHeader) {
     EXPECT_EQ(bytes[55], greenOf(bottomLeft));
     EXPECT_EQ(bytes[56], redOf(bottomLeft));
     EXPECT_EQ(decode(bytes), picture);
+}
+
+// Rows wider than the writer's pieces, with and without padding, come back whole.
+TEST(BmpWriter, WideRowsRoundTrip) {
+    for (int width : {9001, 12288}) {
+        const Picture picture = patternPicture(width, 3);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        files::writeBmp(picture, file);
+        std::fflush(file);
+        Bytes bytes(static_cast<std::size_t>(std::ftell(file)));
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+        EXPECT_EQ(bytes.size(), 54 + (width * 3u + 3) / 4 * 4 * 3) << width;
+        EXPECT_TRUE(decode(bytes) == picture) << width;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "main/HistoryRing.h"
 
 namespace pindle {
@@ -99,6 +103,52 @@ TEST(HistoryRing, ResetStartsOverFromSlotOne) {
     EXPECT_EQ(stateOf(ring.slot(1)), 50);
     EXPECT_FALSE(ring.undo().has_value());
     EXPECT_FALSE(ring.redo().has_value());
+}
+
+// Slots that no Undo or Redo can reach hold nothing, so the pictures only they held are
+// freed; every reachable slot keeps its state.
+TEST(HistoryRing, UnreachableSlotsAreEmptied) {
+    struct Step {
+        const char* what;
+        std::function<void(HistoryRing&)> run;
+        std::vector<int> kept;  // slots that keep their state; the others are empty
+    };
+    auto pushes = [](HistoryRing& ring, int n) {
+        for (int i = 0; i < n; ++i) ring.push(state(20 + i));
+    };
+    const Step steps[] = {
+        {"reset after six states", [&](HistoryRing& r) { pushes(r, 5), r.reset(state(9)); }, {1}},
+        {"reset after undo",
+         [&](HistoryRing& r) { pushes(r, 3), r.undo(), r.reset(state(9)); },
+         {1}},
+        {"push after two undos",
+         [&](HistoryRing& r) { pushes(r, 4), r.undo(), r.undo(), r.push(state(9)); },
+         {1, 2, 3, 4}},
+        {"push after five undos",
+         [&](HistoryRing& r) {
+             pushes(r, 5);
+             for (int i = 0; i < 5; ++i) r.undo();
+             r.push(state(9));
+         },
+         {1, 2}},
+        {"undos keep what redo reaches",
+         [&](HistoryRing& r) { pushes(r, 5), r.undo(), r.undo(); },
+         {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Step& step : steps) {
+        HistoryRing ring;
+        ring.reset(state(1));
+        step.run(ring);
+        for (int n = 1; n <= HistoryRing::kSlotCount; ++n) {
+            const bool kept = std::find(step.kept.begin(), step.kept.end(), n) != step.kept.end();
+            EXPECT_EQ(ring.slot(n).isEmpty(), !kept) << step.what << ", slot " << n;
+        }
+        // What Undo and Redo reach is intact.
+        while (ring.undo()) {
+        }
+        for (std::optional<Picture> p = Picture(); p; p = ring.redo())
+            EXPECT_EQ(ring.slot(ring.historyindex()).width(), 1) << step.what;
+    }
 }
 
 // Slots and the picture share storage, but never changes.

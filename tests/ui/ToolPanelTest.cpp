@@ -154,6 +154,7 @@ TEST_F(ToolPanelTest, EnteringEachPageSetsItsTools) {
     EXPECT_EQ(work().Image1->cursor().shape(), Qt::ArrowCursor);
 
     tools().TabbedNotebook1->setCurrentIndex(0);
+    EXPECT_FALSE(work().hasSketchSource());  // let go on leaving its page
     EXPECT_EQ(settings().effectfamily, 1);
     EXPECT_EQ(settings().effecttype, 1);
     EXPECT_EQ(settings().warpradius, 200);
