@@ -62,13 +62,15 @@ Picture zoompic(const Picture& picture, ext xfactor, ext yfactor) {
     const std::uint64_t half = total / 2;
     const double divisor = static_cast<double>(total);
 
-    // Bands of one tile row of the new picture on the pool; each band writes its own
-    // tiles whole, so they are not copied from the white tile first.
+    // Bands of one tile row of the new picture on the pool, each writing its own tiles.
     const TileGrid& grid = result.grid();
+    // Every tile is written whole: each is made the result's own here, without copying the white
+    // tile, so that the memory is taken on this thread rather than in a worker's arena.
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) result.discardTile(tx, ty);
     WorkerPool::current().run(grid.down(), [&](std::int64_t band) {
         const int first = static_cast<int>(band) * grid.tileHeight();
         const int last = first + grid.rowHeight(static_cast<int>(band));
-        for (int tx = 0; tx < grid.across(); ++tx) result.discardTile(tx, static_cast<int>(band));
 
         // Source rows resampled across, kept while the next destination row may use them. The
         // sums are exact: at most 255 x width x height < 2^36 per channel.

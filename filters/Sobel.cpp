@@ -45,6 +45,10 @@ Picture picsobel(const Picture& picture) {
 
     const std::size_t rowBytes = static_cast<std::size_t>(W) * 3;
     const TileGrid& grid = sketch.grid();
+    // Every tile is written whole: each is made the sketch's own here, without copying the white
+    // tile, so that the memory is taken on this thread rather than in a worker's arena.
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) sketch.discardTile(tx, ty);
     WorkerPool::current().run(grid.down(), [&](std::int64_t band) {
         const int first = static_cast<int>(band) * grid.tileHeight();
         const int last = first + grid.rowHeight(static_cast<int>(band));

@@ -86,14 +86,16 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     Picture result(W, H);
     const TileGrid& grid = result.grid();
     const int stripWidth = grid.tileWidth();
-    const int tileHeight = grid.tileHeight();
+    // Every tile is written whole: each is made the result's own here, without copying the white
+    // tile, so that the memory is taken on this thread rather than in a worker's arena.
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) result.discardTile(tx, ty);
     auto strip = [&](std::int64_t item) {
         const int tx = static_cast<int>(item);
         const int x0 = tx * stripWidth;
         const int x1 = std::min(W, x0 + stripWidth);
         std::vector<std::uint8_t> row(static_cast<std::size_t>(x1 - x0) * 3);
         for (int y = 0; y < H; ++y) {
-            if (y % tileHeight == 0) result.discardTile(tx, y / tileHeight);
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
             std::uint8_t* out = row.data();
             for (int x = x0; x < x1; ++x, out += 3) {
