@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -19,6 +21,18 @@ inline Picture noisePicture(int w, int h) {
         p.writeRow(y, 0, w, row.data());
     }
     return p;
+}
+
+// Reports the CPU time per pixel of the disc (all threads together) beside the floors of
+// FloorBench.cpp; `pixels` is the number of pixels one iteration works out.
+inline void countPixels(benchmark::State& state, double pixels) {
+    state.counters["per_pixel"] =
+        benchmark::Counter(pixels * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+inline double discPixels(double radius) {
+    return 3.14159265358979 * radius * radius;
 }
 
 }  // namespace pindle::bench

@@ -59,7 +59,7 @@ const Picture& noisePhoto(int w) {
 }
 
 template <typename Effect>
-void clickPath(benchmark::State& state, Effect effect) {
+void clickPath(benchmark::State& state, Effect effect, double reach = 1.0) {
     const int w = static_cast<int>(state.range(0));
     const int h = heightFor(w);
     const int r = static_cast<int>(state.range(1));
@@ -72,16 +72,18 @@ void clickPath(benchmark::State& state, Effect effect) {
         history = picture;  // push
         benchmark::DoNotOptimize(history);
     }
+    bench::countPixels(state, bench::discPixels(reach * r));
 }
 
 void discSizes(benchmark::internal::Benchmark* b) {
     for (int w : {605, 6000})
         for (int r : {100, 500}) b->Args({w, r});
-    b->Unit(benchmark::kMillisecond);
+    // The passes run on several threads: the CPU column adds up all of them.
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
 void pictureSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(605)->Arg(6000)->Unit(benchmark::kMillisecond);
+    b->Arg(605)->Arg(6000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
 void BM_VerticalExpand(benchmark::State& s) {
@@ -100,9 +102,12 @@ void BM_HorizontalShrink(benchmark::State& s) {
 // A drag from the centre, down and to the right, longer than R/2 so that it is capped: the
 // widest smear of that radius.
 void BM_Smear(benchmark::State& state) {
-    clickPath(state, [](const Picture& picture, int cx, int cy, int r, int, ProgressSink& p) {
-        return tumopic(picture, cx, cy, cx + r, cy + r / 2, r, p).destination;
-    });
+    clickPath(
+        state,
+        [](const Picture& picture, int cx, int cy, int r, int, ProgressSink& p) {
+            return tumopic(picture, cx, cy, cx + r, cy + r / 2, r, p).destination;
+        },
+        1.25);  // the affected circle: R + d/2 with d capped at R/2
 }
 
 BENCHMARK(BM_VerticalExpand)->Apply(discSizes);
@@ -140,7 +145,16 @@ void BM_SketchSourcePreparation(benchmark::State& state) {
         benchmark::DoNotOptimize(source);
     }
 }
+// Both together: what entering the sketch page costs.
+void BM_EnterSketchPage(benchmark::State& state) {
+    const Picture& picture = noisePhoto(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SketchSource source(picsobel(picture));
+        benchmark::DoNotOptimize(source);
+    }
+}
 BENCHMARK(BM_Sketch)->Apply(pictureSizes);
+BENCHMARK(BM_EnterSketchPage)->Apply(pictureSizes);
 BENCHMARK(BM_SketchSourcePreparation)->Apply(pictureSizes);
 
 // One step of the threshold slider: the picture is replaced by the sketch source thresholded

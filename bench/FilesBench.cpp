@@ -43,14 +43,16 @@ std::vector<std::uint8_t> encoded(void (*write)(const Picture&, std::FILE*)) {
 }
 
 void BM_ZoomOut(benchmark::State& state) {
+    photo();
     for (auto _ : state) benchmark::DoNotOptimize(zoompic(photo(), kZoomOutFactor, kZoomOutFactor));
 }
-BENCHMARK(BM_ZoomOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomOut)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ZoomIn(benchmark::State& state) {
+    photo();
     for (auto _ : state) benchmark::DoNotOptimize(zoompic(photo(), kZoomInFactor, kZoomInFactor));
 }
-BENCHMARK(BM_ZoomIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomIn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ReadJpeg(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = encoded(files::writeJpeg);

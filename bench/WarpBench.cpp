@@ -36,12 +36,14 @@ void clickPath(benchmark::State& state, Effect effect, int depthDivisor) {
         history = picture;  // push
         benchmark::DoNotOptimize(history);
     }
+    bench::countPixels(state, bench::discPixels(r));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int w : {605, 6000})
         for (int r : {100, 500}) b->Args({w, r});
-    b->Unit(benchmark::kMillisecond);
+    // The passes run on several threads: the CPU column adds up all of them.
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
 void BM_Bulge(benchmark::State& s) {

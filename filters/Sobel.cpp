@@ -4,8 +4,39 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture/WorkerPool.h"
+
 namespace pindle {
 
+namespace {
+
+// One row of the sketch from the rows above, at and below it, per channel byte; the first and
+// last pixel of the row (the frame) keep the picture's colours. Then every byte is inverted.
+void sketchRow(const std::uint8_t* __restrict U, const std::uint8_t* __restrict M,
+               const std::uint8_t* __restrict D, std::uint8_t* __restrict out, std::size_t rowBytes,
+               bool frame) {
+    if (frame || rowBytes < 9) {
+        for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(255 - M[i]);
+        return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        out[i] = static_cast<std::uint8_t>(255 - M[i]);
+        out[rowBytes - 3 + i] = static_cast<std::uint8_t>(255 - M[rowBytes - 3 + i]);
+    }
+    // i is one channel of column x; i - 3 and i + 3 are the same channel of the columns x - 1
+    // and x + 1.
+    for (std::size_t i = 3; i + 3 < rowBytes; ++i) {
+        const int gy = (D[i - 3] + 2 * D[i] + D[i + 3]) - (U[i - 3] + 2 * U[i] + U[i + 3]);
+        const int gx = (U[i + 3] + 2 * M[i + 3] + D[i + 3]) - (U[i - 3] + 2 * M[i - 3] + D[i - 3]);
+        out[i] = static_cast<std::uint8_t>(
+            255 - std::max(std::clamp(gy, 0, 255), std::clamp(gx, 0, 255)));
+    }
+}
+
+}  // namespace
+
+// The rows are worked in bands of one tile row on the pool: each band writes only its
+// own tiles.
 Picture picsobel(const Picture& picture) {
     const int W = picture.width();
     const int H = picture.height();
@@ -13,34 +44,30 @@ Picture picsobel(const Picture& picture) {
     if (picture.isEmpty()) return sketch;
 
     const std::size_t rowBytes = static_cast<std::size_t>(W) * 3;
-    std::vector<std::uint8_t> above(rowBytes), middle(rowBytes), below(rowBytes), out(rowBytes);
-    picture.readRow(0, 0, W, middle.data());
-    if (H > 1) picture.readRow(1, 0, W, below.data());
-    for (int y = 0; y < H; ++y) {
-        if (y > 0) {
-            std::swap(above, middle);
-            std::swap(middle, below);
-            if (y + 1 < H) picture.readRow(y + 1, 0, W, below.data());
-        }
-        // The frame and pictures too small for the gradients keep their own colours.
-        out = middle;
-        if (y >= 1 && y <= H - 2) {
-            const std::uint8_t* U = above.data();
-            const std::uint8_t* M = middle.data();
-            const std::uint8_t* D = below.data();
-            for (std::size_t i = 3; i + 3 < rowBytes; ++i) {
-                // i is one channel of column x; i - 3 and i + 3 are the same channel of the
-                // columns x - 1 and x + 1.
-                const int gy = (D[i - 3] + 2 * D[i] + D[i + 3]) - (U[i - 3] + 2 * U[i] + U[i + 3]);
-                const int gx =
-                    (U[i + 3] + 2 * M[i + 3] + D[i + 3]) - (U[i - 3] + 2 * M[i - 3] + D[i - 3]);
-                out[i] = static_cast<std::uint8_t>(
-                    std::max(std::clamp(gy, 0, 255), std::clamp(gx, 0, 255)));
+    const TileGrid& grid = sketch.grid();
+    // Every tile is written whole: each is made the sketch's own here, without copying the white
+    // tile, so that the memory is taken on this thread rather than in a worker's arena.
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) sketch.discardTile(tx, ty);
+    WorkerPool::current().run(grid.down(), [&](std::int64_t band) {
+        const int first = static_cast<int>(band) * grid.tileHeight();
+        const int last = first + grid.rowHeight(static_cast<int>(band));
+        std::vector<std::uint8_t> above(rowBytes), middle(rowBytes), below(rowBytes), out(rowBytes);
+        if (first > 0) picture.readRow(first - 1, 0, W, above.data());
+        picture.readRow(first, 0, W, middle.data());
+        if (first + 1 < H) picture.readRow(first + 1, 0, W, below.data());
+        for (int y = first; y < last; ++y) {
+            if (y > first) {
+                std::swap(above, middle);
+                std::swap(middle, below);
+                if (y + 1 < H) picture.readRow(y + 1, 0, W, below.data());
             }
+            // The frame and pictures too small for the gradients keep their own colours.
+            sketchRow(above.data(), middle.data(), below.data(), out.data(), rowBytes,
+                      y < 1 || y > H - 2);
+            sketch.writeRow(y, 0, W, out.data());
         }
-        for (std::uint8_t& v : out) v = static_cast<std::uint8_t>(255 - v);
-        sketch.writeRow(y, 0, W, out.data());
-    }
+    });
     return sketch;
 }
 

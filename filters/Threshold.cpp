@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "picture/Precision.h"
+#include "picture/WorkerPool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -113,30 +114,35 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
     tileGreys_.assign(grid_.count(), {});
 
     const GreyWeights& w = weights();
-    std::vector<std::uint8_t> span(static_cast<std::size_t>(grid_.tileWidth()) * 3);
-    for (int y = 0; y < H; ++y) {
-        // Sketches are mostly runs of one colour: the last colour's grey is kept.
-        std::uint32_t lastColour = 0xFFFFFFFFu;
-        int lastGrey = 0;
-        for (int tx = 0; tx < grid_.across(); ++tx) {
-            const int x0 = tx * grid_.tileWidth();
-            const int count = grid_.columnWidth(tx);
-            std::uint8_t* out = &grey_[greyIndex(x0, y)];
-            std::array<std::uint64_t, 4>& greys = tileGreys_[grid_.index(tx, grid_.row(y))];
-            source.readRow(y, x0, count, span.data());
-            for (int i = 0; i < count; ++i) {
-                const std::uint8_t* p = &span[static_cast<std::size_t>(i) * 3];
-                const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
-                if (colour != lastColour) {
-                    lastColour = colour;
-                    lastGrey = quickGrey(w, p[0], p[1], p[2]);
+    // Bands of one tile row on the pool: each band writes only its own tiles' greys.
+    WorkerPool::current().run(grid_.down(), [&](std::int64_t band) {
+        const int first = static_cast<int>(band) * grid_.tileHeight();
+        const int last = first + grid_.rowHeight(static_cast<int>(band));
+        std::vector<std::uint8_t> span(static_cast<std::size_t>(grid_.tileWidth()) * 3);
+        for (int y = first; y < last; ++y) {
+            // Sketches are mostly runs of one colour: the last colour's grey is kept.
+            std::uint32_t lastColour = 0xFFFFFFFFu;
+            int lastGrey = 0;
+            for (int tx = 0; tx < grid_.across(); ++tx) {
+                const int x0 = tx * grid_.tileWidth();
+                const int count = grid_.columnWidth(tx);
+                std::uint8_t* out = &grey_[greyIndex(x0, y)];
+                std::array<std::uint64_t, 4>& greys = tileGreys_[grid_.index(tx, grid_.row(y))];
+                source.readRow(y, x0, count, span.data());
+                for (int i = 0; i < count; ++i) {
+                    const std::uint8_t* p = &span[static_cast<std::size_t>(i) * 3];
+                    const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
+                    if (colour != lastColour) {
+                        lastColour = colour;
+                        lastGrey = quickGrey(w, p[0], p[1], p[2]);
+                    }
+                    out[i] = static_cast<std::uint8_t>(lastGrey);
+                    greys[static_cast<std::size_t>(lastGrey >> 6)] |= std::uint64_t{1}
+                                                                      << (lastGrey & 63);
                 }
-                out[i] = static_cast<std::uint8_t>(lastGrey);
-                greys[static_cast<std::size_t>(lastGrey >> 6)] |= std::uint64_t{1}
-                                                                  << (lastGrey & 63);
             }
         }
-    }
+    });
 }
 
 bool SketchSource::tileHasGreyIn(std::size_t tile, int low, int high) const {
@@ -176,6 +182,8 @@ Picture twovalue(const SketchSource& source, int threshold) {
             result.drawnAt[tile] = static_cast<std::int16_t>(t);
             if (drawn == t || !source.tileHasGreyIn(tile, std::min(drawn, t), std::max(drawn, t)))
                 continue;
+            // The tile is drawn whole: what it held is not copied first.
+            result.picture.discardTile(tx, ty);
             drawSpan(&source.grey_[grid.pixelsBefore(tx, ty)],
                      static_cast<int>(grid.tilePixels(tx, ty)), t,
                      result.picture.writableTilePixels(tx, ty));

@@ -26,5 +26,13 @@ void check() {
     throw ArithmeticError(kOverflowText);
 }
 
+int raised() {
+    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+void raise(int flags) {
+    if (flags != 0) std::feraiseexcept(flags);
+}
+
 }  // namespace fpflags
 }  // namespace pindle

@@ -27,6 +27,11 @@ namespace fpflags {
 void clear();
 // Throws the ArithmeticError for a raised flag; returns when none is raised.
 void check();
+// The flags of the three faults raised so far, and raising them again: a pass that works out
+// a value ahead of the pixel that uses it keeps the flags that value raised and raises them
+// at that pixel, where working it out in place would have raised them.
+int raised();
+void raise(int flags);
 }  // namespace fpflags
 
 }  // namespace pindle

@@ -52,6 +52,12 @@ void Picture::makeOwnTile(std::size_t index) {
     tiles_[index] = std::move(own);
 }
 
+void Picture::discardTile(int tx, int ty) {
+    const std::size_t index = grid_.index(tx, ty);
+    if (tiles_[index].use_count() > 1)
+        tiles_[index] = std::make_shared_for_overwrite<std::uint8_t[]>(tileBytes(index));
+}
+
 void Picture::readRow(int y, int x0, int count, std::uint8_t* rgbOut) const {
     while (count > 0) {
         const int tileEnd = (grid_.column(x0) + 1) * grid_.tileWidth();

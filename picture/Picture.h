@@ -48,6 +48,20 @@ class Picture {
         p[2] = static_cast<std::uint8_t>(blueOf(c));
     }
 
+    // The pixel (x, y) with its neighbours to the right, below and below right, when all four
+    // lie inside the picture and in one tile: a pointer to the red byte of (x, y), and in
+    // rowBytes the distance from a pixel to the one below it. nullptr otherwise. For samplers
+    // that read a 2 x 2 block many times; the pointer is valid while the picture is not written.
+    const std::uint8_t* block2x2(std::int64_t x, std::int64_t y, std::size_t& rowBytes) const {
+        if (x < 0 || y < 0 || x + 1 >= width_ || y + 1 >= height_) return nullptr;
+        const int xi = static_cast<int>(x);
+        const int yi = static_cast<int>(y);
+        if (((xi + 1) & (grid_.tileWidth() - 1)) == 0 || ((yi + 1) & (grid_.tileHeight() - 1)) == 0)
+            return nullptr;
+        rowBytes = static_cast<std::size_t>(grid_.columnWidth(grid_.column(xi))) * 3;
+        return pixelPointer(xi, yi);
+    }
+
     // Row spans as packed red, green, blue bytes; the span must lie inside the picture.
     void readRow(int y, int x0, int count, std::uint8_t* rgbOut) const;
     void writeRow(int y, int x0, int count, const std::uint8_t* rgbIn);
@@ -60,6 +74,13 @@ class Picture {
     // row. The tile becomes this picture's own first. For filters that draw whole tiles,
     // where a row at a time through writeRow would touch every tile of the row for each row.
     std::uint8_t* writableTilePixels(int tx, int ty) { return writableTile(grid_.index(tx, ty)); }
+
+    // Makes the tile in tile column tx and tile row ty this picture's own without copying what
+    // it held: its pixels are undefined until written. For a writer that is about to write
+    // every pixel of the tile that lies inside the picture (a whole picture's rows, a box
+    // that covers the tile). Tiles of different tile rows may be written on different threads
+    // at once.
+    void discardTile(int tx, int ty);
 
     // Pixel equality (size and every pixel).
     bool operator==(const Picture& other) const;

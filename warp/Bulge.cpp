@@ -1,8 +1,11 @@
 #include "warp/Bulge.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -64,6 +67,21 @@ double BulgeGeometry::centreColumnSource(int y) const {
     return static_cast<double>(stored(cy_ - (R - h_) * dy / std::sqrt(R * R - sq32(dy))));
 }
 
+namespace {
+
+// The quantities of one row, worked out once for all the columns that cross it: O - T and O*O
+// for sx, dy and dy*dy for sy, and the faults that working out T and O raised.
+struct BulgeRow {
+    ext OmT, OO, dy, dy2;
+    int faults;
+};
+
+// A sum or difference of whole coordinates and a quotient below this stays a whole number's
+// distance from any limit: rounding it to a double and to a 64-bit integer cannot fail.
+constexpr ext kSafeMagnitude = 1152921504606846976.0L;  // 2^60
+
+}  // namespace
+
 WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r, int h,
                                    ProgressSink& progress) {
     if (picture.isEmpty()) return {};
@@ -73,26 +91,68 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
     WarpDestination dest = WarpDestination::aroundDisc(picture, cx, cy, r);
     const int W = picture.width();
     const int H = picture.height();
+    const ext R = g.R_;
 
-    // The four quadrants, one progress step per column: upper left, upper right, lower
-    // right, lower left.
-    auto quadrant = [&](int first, int last, bool above) {
-        for (int x = first; x <= last; ++x) {
-            const BulgeGeometry::Column c = g.column(x);
-            const std::int64_t top = above ? Round(cy - c.m) + 1 : cy + 1LL;
-            const std::int64_t bottom = above ? cy - 1LL : Round(cy + c.m) - 1;
-            for (std::int64_t y = top; y <= bottom; ++y) {
+    // The rows a column can reach lie within r + 1 of the centre (its half chord m is about
+    // sqrt(r^2 - dx^2)); a row outside the table, or every row for a radius far beyond any
+    // picture (whose table would be too large to hold), is worked out in place.
+    const std::int64_t firstRow = static_cast<std::int64_t>(cy) - r - 1;
+    const std::int64_t rowCount =
+        r >= 0 && r <= (1 << 16) ? 2 * static_cast<std::int64_t>(r) + 3 : 0;
+    std::vector<BulgeRow> rows(static_cast<std::size_t>(rowCount));
+    for (std::int64_t i = 0; i < rowCount; ++i) {
+        const std::int32_t dy = sub32(cy, static_cast<int>(firstRow + i));
+        const std::int32_t dy2 = sq32(dy);
+        fpflags::clear();
+        const ext T = stored(std::sqrt(R * R - dy2) - R + h);
+        const ext O = stored(T + R - h);
+        rows[static_cast<std::size_t>(i)] = {O - T, O * O, static_cast<ext>(dy),
+                                             static_cast<ext>(dy2), fpflags::raised()};
+    }
+    fpflags::clear();
+
+    // The four quadrants, one progress step per column: upper left, upper right, lower right,
+    // lower left. Item i is column i % n of quadrant i / n.
+    const int left = cx - r + 1;
+    const int right = cx + 1;
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(r) - 1);
+    auto column = [&](std::int64_t item) {
+        const std::int64_t quadrant = item / n;
+        const bool above = quadrant < 2;
+        const int x = static_cast<int>((quadrant == 0 || quadrant == 3 ? left : right) + item % n);
+        const BulgeGeometry::Column c = g.column(x);
+        const std::int64_t top = above ? Round(cy - c.m) + 1 : cy + 1LL;
+        const std::int64_t bottom = above ? cy - 1LL : Round(cy + c.m) - 1;
+        const std::int32_t dxi = sub32(cx, x);
+        const ext dx = dxi;
+        const ext dx2 = sq32(dxi);
+        const ext EmL = c.E - c.L;
+        const ext EE = c.E * c.E;
+        const bool columnInside = x >= 0 && x < W;
+        for (std::int64_t y = top; y <= bottom; ++y) {
+            const std::int64_t index = y - firstRow;
+            if (index < 0 || index >= rowCount) {
                 const BulgeGeometry::Point s = g.source(c, x, static_cast<int>(y));
                 dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
+                continue;
             }
-            fpflags::check();
-            progress.step();
+            const BulgeRow& row = rows[static_cast<std::size_t>(index)];
+            // A pixel outside the picture is written nowhere; it is left out when working it
+            // out could raise no fault (the radicands at least 1, the offsets far from any
+            // limit), so that leaving it out cannot change which error the pass reports.
+            if (!columnInside || y < 0 || y >= H) {
+                if (row.faults == 0 && row.OO - dx2 >= 1 && EE - row.dy2 >= 1 &&
+                    std::fabs(row.OmT * dx) < kSafeMagnitude &&
+                    std::fabs(EmL * row.dy) < kSafeMagnitude)
+                    continue;
+            }
+            fpflags::raise(row.faults);
+            const double sx = static_cast<double>(cx - row.OmT * dx / std::sqrt(row.OO - dx2));
+            const double sy = static_cast<double>(cy - EmL * row.dy / std::sqrt(EE - row.dy2));
+            dest.set(x, y, xiangsujuhe(foldcolumn(sx, W), foldrow(sy, H), picture));
         }
     };
-    quadrant(cx - r + 1, cx - 1, true);
-    quadrant(cx + 1, cx + r - 1, true);
-    quadrant(cx + 1, cx + r - 1, false);
-    quadrant(cx - r + 1, cx - 1, false);
+    runPassItems(4 * n, progress, ProgressStep::Step, column);
 
     // The centre row and column take whole source pixels: no fold, no interpolation, so a
     // source outside the picture reads the invalid colour and stores black.

@@ -1,15 +1,29 @@
 #include "warp/Horizontal.h"
 
-#include <optional>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 #include "warp/Sampler.h"
 #include "warp/ShrinkColumn.h"
 #include "warp/Vertical.h"
 
 namespace pindle {
 
+namespace {
+
+// Far from every limit: a quotient or offset below this rounds to a double and to a 64-bit
+// integer without fault.
+constexpr ext kSafeMagnitude = 1152921504606846976.0L;  // 2^60
+constexpr ext kTameMagnitude = 1099511627776.0L;        // 2^40
+
+}  // namespace
+
+// The vertical expand with rows for columns: one item per row, and the same rule for leaving
+// out pixels outside the picture.
 void horizontalExpandInto(const Picture& picture, int a, int b, int R, int D,
                           WarpDestination& destination, ProgressSink& progress) {
     fpflags::clear();
@@ -17,17 +31,27 @@ void horizontalExpandInto(const Picture& picture, int a, int b, int R, int D,
     fpflags::check();
     const int W = picture.width();
     const int H = picture.height();
-    for (int y = b - R + 1; y <= b + R - 1; ++y) {
+    const std::int64_t count = std::max<std::int64_t>(0, 2 * static_cast<std::int64_t>(R) - 1);
+    auto rowItem = [&](std::int64_t item) {
+        const int y = static_cast<int>(b - R + 1 + item);
         const ExpandGeometry::Line line = g.line(b - y);
         const ExpandGeometry::Span columns = g.span(line);
+        const bool lineQuiet = fpflags::raised() == 0;
         const double Y = foldrow(y, H);
+        const bool rowInside = y >= 0 && y < H;
+        const ext SmH = line.S - line.h;
+        const ext SS = line.S * line.S;
         for (std::int64_t x = columns.first; x <= columns.last; ++x) {
-            const double X = foldcolumn(g.source(line, x), W);
+            const ext G = stored(line.E - ((x + line.E) - a));
+            const ext radicand = SS - G * G;
+            if ((!rowInside || x < 0 || x >= W) && lineQuiet && radicand >= 1 &&
+                std::fabs(SmH * G) < kSafeMagnitude)
+                continue;
+            const double X = foldcolumn(static_cast<double>(a - SmH * G / std::sqrt(radicand)), W);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
         }
-        fpflags::check();
-        progress.step();
-    }
+    };
+    runPassItems(count, progress, ProgressStep::Step, rowItem);
     fpflags::check();
 }
 
@@ -42,39 +66,58 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
     const int W = picture.width();
     const int H = picture.height();
 
-    // A row's line depends on the row alone; it is worked out the first time a band reaches
-    // the row and kept, so each row's square roots are taken once. Bands lie within R - 1 of
-    // row b; a row outside that range (or every row, for a radius far beyond any picture) is
-    // worked out afresh each time.
+    // A row's line depends on the row alone: it is worked out once, with the faults it raises,
+    // which are raised again at each pixel that uses it (as working it out there would). Bands
+    // lie within R - 1 of row b; a row outside that range (every row, for a
+    // radius far beyond any picture) is worked out in place.
+    struct RowLine {
+        ShrinkGeometry::Line line;
+        int faults;
+        bool tame;
+    };
     const std::int64_t firstRow = static_cast<std::int64_t>(b) - R + 1;
     const std::int64_t rowCount = 2 * static_cast<std::int64_t>(R) - 1;
-    std::vector<std::optional<ShrinkGeometry::Line>> rows(
-        static_cast<std::size_t>(rowCount > 0 && rowCount <= (1 << 20) ? rowCount : 0));
-    auto rowLine = [&](std::int64_t y) -> ShrinkGeometry::Line {
-        const std::int64_t index = y - firstRow;
-        if (index < 0 || index >= static_cast<std::int64_t>(rows.size()))
-            return g.row(static_cast<int>(y));
-        std::optional<ShrinkGeometry::Line>& line = rows[static_cast<std::size_t>(index)];
-        if (!line) line = g.row(static_cast<int>(y));
-        return *line;
-    };
-
-    auto columns = [&](int first, int last) {
-        for (int x = first; x <= last; ++x) {
-            const std::int64_t n = g.bandRows(g.column(x));
-            auto pixel = [&](std::int64_t y) {
-                const double X = foldcolumn(ShrinkGeometry::moved(x, rowLine(y), a - x), W);
-                const double Y = foldrow(static_cast<double>(y), H);
-                destination.set(x, y, xiangsujuhe(X, Y, picture));
-            };
-            for (std::int64_t y = b - n + 1; y <= b - 1; ++y) pixel(y);
-            for (std::int64_t y = b + 1LL; y <= b + n - 1; ++y) pixel(y);
-            fpflags::check();
-            progress.step();
+    std::vector<RowLine> rows;
+    if (rowCount > 0 && rowCount <= (1 << 17)) {
+        rows.reserve(static_cast<std::size_t>(rowCount));
+        for (std::int64_t i = 0; i < rowCount; ++i) {
+            fpflags::clear();
+            const ShrinkGeometry::Line line = g.row(static_cast<int>(firstRow + i));
+            const int faults = fpflags::raised();
+            rows.push_back({line, faults,
+                            faults == 0 && std::fabs(line.radius) < kTameMagnitude &&
+                                std::fabs(line.Q) < kTameMagnitude});
         }
+        fpflags::clear();
+    }
+
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(R) - 1);
+    auto columnItem = [&](std::int64_t item) {
+        const int x = static_cast<int>(item < n ? a - R + 1 + item : a + 1 + (item - n));
+        const std::int64_t bandRows = g.bandRows(g.column(x));
+        const bool columnInside = x >= 0 && x < W;
+        // Left out outside the picture: a pixel whose row line is fault-free and tame, with an
+        // offset from column a whose square does not wrap; nothing it works out can fault.
+        const bool offsetQuiet = std::abs(a - x) <= 46340;
+        auto pixel = [&](std::int64_t y) {
+            const std::int64_t index = y - firstRow;
+            ShrinkGeometry::Line line;
+            if (index >= 0 && index < static_cast<std::int64_t>(rows.size())) {
+                const RowLine& row = rows[static_cast<std::size_t>(index)];
+                if ((!columnInside || y < 0 || y >= H) && row.tame && offsetQuiet) return;
+                fpflags::raise(row.faults);
+                line = row.line;
+            } else {
+                line = g.row(static_cast<int>(y));
+            }
+            const double X = foldcolumn(ShrinkGeometry::moved(x, line, a - x), W);
+            const double Y = foldrow(static_cast<double>(y), H);
+            destination.set(x, y, xiangsujuhe(X, Y, picture));
+        };
+        for (std::int64_t y = b - bandRows + 1; y <= b - 1; ++y) pixel(y);
+        for (std::int64_t y = b + 1LL; y <= b + bandRows - 1; ++y) pixel(y);
     };
-    columns(a - R + 1, a - 1);
-    columns(a + 1, a + R - 1);
+    runPassItems(2 * n, progress, ProgressStep::Step, columnItem);
 
     for (int x = a - R + 1; x <= a - 1; ++x)
         destination.set(x, b, xiangsujuhe(g.centreRowSource(x), b, picture));

@@ -34,6 +34,8 @@ class PinchGeometry {
     };
     // Unfolded source point of (x, y), off the centre row and column.
     Point source(const Line& column, int x, int y) const;
+    // The same with the row's line worked out already.
+    Point source(const Line& column, const Line& row, int x, int y) const;
     Point source(int x, int y) const { return source(column(x), x, y); }
 
   private:

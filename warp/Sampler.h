@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "picture/Colour.h"
@@ -14,31 +15,45 @@ namespace pindle {
 // channel: samples between the last column or row and the edge blend toward white, and a
 // coordinate between -1 and 0 (Trunc goes toward zero) is extrapolated from the first two
 // columns or rows. Each channel is rounded ties-to-even and clamped to 0..255.
-inline Colour xiangsujuhe(double x, double y, const Picture& source) {
+[[gnu::always_inline]] inline Colour xiangsujuhe(double x, double y, const Picture& source) {
     const std::int64_t x0 = Trunc(x);
     const std::int64_t y0 = Trunc(y);
-    const Colour p00 = source.pixel(x0, y0);
-    const Colour p01 = source.pixel(x0, y0 + 1);
-    const Colour p10 = source.pixel(x0 + 1, y0);
-    const Colour p11 = source.pixel(x0 + 1, y0 + 1);
     // Each weight is one subtraction of the coordinate from an integer, in extended precision.
     const ext wy0 = static_cast<ext>(y0 + 1) - y;
     const ext wy1 = static_cast<ext>(y) - static_cast<ext>(y0);
     const ext wx0 = static_cast<ext>(x0 + 1) - x;
     const ext wx1 = static_cast<ext>(x) - static_cast<ext>(x0);
-
-    Colour result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const ext c00 = static_cast<ext>((p00 >> shift) & 0xFFu);
-        const ext c01 = static_cast<ext>((p01 >> shift) & 0xFFu);
-        const ext c10 = static_cast<ext>((p10 >> shift) & 0xFFu);
-        const ext c11 = static_cast<ext>((p11 >> shift) & 0xFFu);
+    auto channel = [&](int c00, int c01, int c10, int c11) -> Colour {
         const ext col0 = c00 * wy0 + c01 * wy1;
         const ext col1 = c10 * wy0 + c11 * wy1;
         const ext v = col0 * wx0 + col1 * wx1;
-        const std::int64_t channel = std::clamp<std::int64_t>(Round(v), 0, 255);
-        result |= static_cast<Colour>(channel) << shift;
+        return static_cast<Colour>(std::clamp<std::int64_t>(Round(v), 0, 255));
+    };
+
+    // Most samples lie inside a tile: the four neighbours are read as one block. There the
+    // point is not negative, so every weight lies in 0..1 and each channel's value in 0..255:
+    // it is rounded without the range test.
+    std::size_t below = 0;
+    const std::uint8_t* p = nullptr;
+    if (x >= 0 && y >= 0 && (p = source.block2x2(x0, y0, below)) != nullptr) {
+        const std::uint8_t* q = p + below;
+        auto inside = [&](int k) -> Colour {
+            const ext col0 = p[k] * wy0 + q[k] * wy1;
+            const ext col1 = p[k + 3] * wy0 + q[k + 3] * wy1;
+            const ext v = col0 * wx0 + col1 * wx1;
+            return static_cast<Colour>(std::clamp<long long>(std::llrint(v), 0, 255));
+        };
+        return inside(0) | inside(1) << 8 | inside(2) << 16;
     }
+    const Colour p00 = source.pixel(x0, y0);
+    const Colour p01 = source.pixel(x0, y0 + 1);
+    const Colour p10 = source.pixel(x0 + 1, y0);
+    const Colour p11 = source.pixel(x0 + 1, y0 + 1);
+    Colour result = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        result |= channel((p00 >> shift) & 0xFF, (p01 >> shift) & 0xFF, (p10 >> shift) & 0xFF,
+                          (p11 >> shift) & 0xFF)
+                  << shift;
     return result;
 }
 

@@ -1,8 +1,10 @@
 #include "warp/Smear.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -137,22 +139,30 @@ SmearGeometry::Point SmearGeometry::source(std::int64_t x, std::int64_t y) const
     return {static_cast<double>(x), moved};
 }
 
+// One item per column. A pixel outside the picture is written nowhere: its source point is
+// still worked out (its arithmetic may fault), but not sampled when it fits a 64-bit integer,
+// since sampling such a point cannot fault.
 bool smearInto(const Picture& picture, int cx, int cy, int qx, int qy, int R,
                WarpDestination& destination, ProgressSink& progress) {
     fpflags::clear();
     const SmearGeometry g(cx, cy, qx, qy, R);
     fpflags::check();
     if (g.direction() == 0) return false;
+    const int W = picture.width();
+    const int H = picture.height();
     const SmearGeometry::Span columns = g.columns();
-    for (std::int64_t x = columns.first; x <= columns.last; ++x) {
+    const std::int64_t count = std::max<std::int64_t>(0, columns.last - columns.first + 1);
+    auto column = [&](std::int64_t item) {
+        const std::int64_t x = columns.first + item;
         const SmearGeometry::Span rows = g.rows(x);
+        const bool columnInside = x >= 0 && x < W;
         for (std::int64_t y = rows.first; y <= rows.last; ++y) {
             const SmearGeometry::Point s = g.source(x, y);
+            if ((!columnInside || y < 0 || y >= H) && fitsInt64(s.x) && fitsInt64(s.y)) continue;
             destination.set(x, y, xiangsujuhe(s.x, s.y, picture));
         }
-        fpflags::check();
-        progress.step();
-    }
+    };
+    runPassItems(count, progress, ProgressStep::Step, column);
     fpflags::check();
     return true;
 }

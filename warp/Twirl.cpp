@@ -1,8 +1,10 @@
 #include "warp/Twirl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -72,24 +74,30 @@ WarpDestination twirl(const Picture& picture, int cx, int cy, int r, int h, bool
     const int H = picture.height();
 
     // Columns [first, last], rows above the centre (Round(cy - m) + 1 .. cy - 1) or below it
-    // (cy + 1 .. Round(cy + m) - 1), m the half chord; one progress step per column.
-    auto quadrant = [&](int first, int last, bool above) {
-        for (int x = first; x <= last; ++x) {
-            const double m = g.halfChord(x);
-            const std::int64_t top = above ? Round(cy - static_cast<ext>(m)) + 1 : cy + 1LL;
-            const std::int64_t bottom = above ? cy - 1LL : Round(cy + static_cast<ext>(m)) - 1;
-            for (std::int64_t y = top; y <= bottom; ++y) {
-                const TwirlGeometry::Point s = g.source(x, static_cast<int>(y));
-                dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
-            }
-            fpflags::check();
-            progress.step();
+    // (cy + 1 .. Round(cy + m) - 1), m the half chord; one progress step per column. The
+    // quadrants in order: upper right, lower right, lower left, upper left; item i is column
+    // i % n of quadrant i / n.
+    //
+    // A pixel outside the picture is left out when its arithmetic cannot fault: the profile's
+    // circle clears the disc by a pixel (S >= r/2 + 1, so S^2 - q^2 > 0 for every distance
+    // below r), and the offsets are small enough that their squares do not wrap round.
+    const bool outsideIsQuiet = r <= 46340 && g.profileRadius() >= r / 2.0 + 1;
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(r) - 1);
+    auto column = [&](std::int64_t item) {
+        const std::int64_t quadrant = item / n;
+        const bool above = quadrant == 0 || quadrant == 3;
+        const int x = static_cast<int>((quadrant < 2 ? cx + 1 : cx - r + 1) + item % n);
+        const double m = g.halfChord(x);
+        const std::int64_t top = above ? Round(cy - static_cast<ext>(m)) + 1 : cy + 1LL;
+        const std::int64_t bottom = above ? cy - 1LL : Round(cy + static_cast<ext>(m)) - 1;
+        const bool columnInside = x >= 0 && x < W;
+        for (std::int64_t y = top; y <= bottom; ++y) {
+            if (outsideIsQuiet && (!columnInside || y < 0 || y >= H)) continue;
+            const TwirlGeometry::Point s = g.source(x, static_cast<int>(y));
+            dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
         }
     };
-    quadrant(cx + 1, cx + r - 1, true);
-    quadrant(cx + 1, cx + r - 1, false);
-    quadrant(cx - r + 1, cx - 1, false);
-    quadrant(cx - r + 1, cx - 1, true);
+    runPassItems(4 * n, progress, ProgressStep::Step, column);
 
     // Centre row right, centre column below, centre row left, centre column above: sampled
     // without a fold.

@@ -1,8 +1,11 @@
 #include "warp/Vertical.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 #include "warp/Sampler.h"
 #include "warp/ShrinkColumn.h"
 
@@ -37,6 +40,20 @@ double ExpandGeometry::source(const Line& line, std::int64_t p) const {
         stored(centre_ - (line.S - line.h) * G / std::sqrt(line.S * line.S - G * G)));
 }
 
+namespace {
+
+// Far from every limit: a quotient or offset below this rounds to a double and to a 64-bit
+// integer without fault.
+constexpr ext kSafeMagnitude = 1152921504606846976.0L;  // 2^60
+constexpr ext kTameMagnitude = 1099511627776.0L;        // 2^40
+
+}  // namespace
+
+// The column's line (h, S, E) is worked out at the column's start; per pixel, G and the
+// quotient with S - h and S*S taken once per column. A pixel outside the picture is written
+// nowhere: it is left out when its own arithmetic cannot fault (the line fault-free, the
+// radicand at least 1, the quotient far from any limit), so that the pass reports the same
+// error as when every pixel is worked out.
 void verticalExpandInto(const Picture& picture, int a, int b, int R, int D,
                         WarpDestination& destination, ProgressSink& progress) {
     fpflags::clear();
@@ -44,22 +61,35 @@ void verticalExpandInto(const Picture& picture, int a, int b, int R, int D,
     fpflags::check();
     const int W = picture.width();
     const int H = picture.height();
-    for (int x = a - R + 1; x <= a + R - 1; ++x) {
+    const std::int64_t count = std::max<std::int64_t>(0, 2 * static_cast<std::int64_t>(R) - 1);
+    auto column = [&](std::int64_t item) {
+        const int x = static_cast<int>(a - R + 1 + item);
         const ExpandGeometry::Line line = g.line(a - x);
         const ExpandGeometry::Span rows = g.span(line);
+        const bool lineQuiet = fpflags::raised() == 0;
         const double X = foldcolumn(x, W);
+        const bool columnInside = x >= 0 && x < W;
+        const ext SmH = line.S - line.h;
+        const ext SS = line.S * line.S;
         for (std::int64_t y = rows.first; y <= rows.last; ++y) {
-            const double Y = foldrow(g.source(line, y), H);
+            const ext G = stored(line.E - ((y + line.E) - b));
+            const ext radicand = SS - G * G;
+            if ((!columnInside || y < 0 || y >= H) && lineQuiet && radicand >= 1 &&
+                std::fabs(SmH * G) < kSafeMagnitude)
+                continue;
+            const double Y = foldrow(static_cast<double>(b - SmH * G / std::sqrt(radicand)), H);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
         }
-        fpflags::check();
-        progress.step();
-    }
+    };
+    runPassItems(count, progress, ProgressStep::Step, column);
     fpflags::check();
 }
 
 // Passes 1 and 2: the columns left and then right of the centre, each moving rows within its
-// band; passes 3 and 4: the centre column above and below row b, sampled without a fold.
+// band; passes 3 and 4: the centre column above and below row b, sampled without a fold. A
+// pixel outside the picture is left out when its column's line is fault-free and tame and its
+// offset from row b is small enough that its square does not wrap: nothing it works out can
+// fault then.
 void verticalShrinkInto(const Picture& picture, int a, int b, int R, int D,
                         WarpDestination& destination, ProgressSink& progress) {
     fpflags::clear();
@@ -67,24 +97,27 @@ void verticalShrinkInto(const Picture& picture, int a, int b, int R, int D,
     fpflags::check();
     const int W = picture.width();
     const int H = picture.height();
-    auto columns = [&](int first, int last) {
-        for (int x = first; x <= last; ++x) {
-            const ShrinkGeometry::Line column = g.column(x);
-            const std::int64_t n = g.bandRows(column);
-            auto pixel = [&](std::int64_t y) {
-                const int v = static_cast<int>(b - y);
-                const double X = foldcolumn(x, W);
-                const double Y = foldrow(ShrinkGeometry::moved(static_cast<int>(y), column, v), H);
-                destination.set(x, y, xiangsujuhe(X, Y, picture));
-            };
-            for (std::int64_t y = b - n + 1; y <= b - 1; ++y) pixel(y);
-            for (std::int64_t y = b + 1LL; y <= b + n - 1; ++y) pixel(y);
-            fpflags::check();
-            progress.step();
-        }
+    const std::int64_t n = std::max<std::int64_t>(0, static_cast<std::int64_t>(R) - 1);
+    auto columnItem = [&](std::int64_t item) {
+        const int x = static_cast<int>(item < n ? a - R + 1 + item : a + 1 + (item - n));
+        const ShrinkGeometry::Line column = g.column(x);
+        const std::int64_t bandRows = g.bandRows(column);
+        const bool columnQuiet = fpflags::raised() == 0 &&
+                                 std::fabs(column.radius) < kTameMagnitude &&
+                                 std::fabs(column.Q) < kTameMagnitude;
+        const bool columnInside = x >= 0 && x < W;
+        const double X = foldcolumn(x, W);
+        auto pixel = [&](std::int64_t y) {
+            if ((!columnInside || y < 0 || y >= H) && columnQuiet && std::abs(b - y) <= 46340)
+                return;
+            const int v = static_cast<int>(b - y);
+            const double Y = foldrow(ShrinkGeometry::moved(static_cast<int>(y), column, v), H);
+            destination.set(x, y, xiangsujuhe(X, Y, picture));
+        };
+        for (std::int64_t y = b - bandRows + 1; y <= b - 1; ++y) pixel(y);
+        for (std::int64_t y = b + 1LL; y <= b + bandRows - 1; ++y) pixel(y);
     };
-    columns(a - R + 1, a - 1);
-    columns(a + 1, a + R - 1);
+    runPassItems(2 * n, progress, ProgressStep::Step, columnItem);
 
     for (int y = b - R + 1; y <= b - 1; ++y)
         destination.set(a, y, xiangsujuhe(a, g.centreColumnSource(y), picture));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "picture/Colour.h"
 #include "picture/Picture.h"
@@ -36,12 +36,22 @@ class WarpDestination {
     // The box [left, right) x [top, bottom), clipped to the picture and filled from it.
     WarpDestination(const Picture& picture, std::int64_t left, std::int64_t top, std::int64_t right,
                     std::int64_t bottom);
+    // The box, clipped, with undefined pixels: for a pass that writes every one of them.
+    static WarpDestination unfilled(const Picture& picture, std::int64_t left, std::int64_t top,
+                                    std::int64_t right, std::int64_t bottom);
+    // A new picture of the picture's size that the commit puts in the picture's place: for a
+    // pass that works out every pixel into a picture of its own.
+    static WarpDestination replacing(Picture whole);
     // The box of a disc of radius `reach` around (cx, cy).
     static WarpDestination aroundDisc(const Picture& picture, std::int64_t cx, std::int64_t cy,
                                       std::int64_t reach);
 
     void set(std::int64_t x, std::int64_t y, Colour c) {
         if (x < left_ || y < top_ || x >= right_ || y >= bottom_) return;
+        if (whole_) {
+            whole_->setPixel(x, y, c);
+            return;
+        }
         if (c == kInvalidColour) c = kBlack;
         std::uint8_t* p =
             &pixels_[static_cast<std::size_t>((y - top_) * (right_ - left_) + (x - left_)) * 3];
@@ -60,11 +70,16 @@ class WarpDestination {
     void commitInto(Picture& picture) const;
 
   private:
+    bool clip(const Picture& picture, std::int64_t left, std::int64_t top, std::int64_t right,
+              std::int64_t bottom);
+
     int left_ = 0;
     int top_ = 0;
     int right_ = 0;
     int bottom_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    // Allocated without filling: a box is filled from the picture or written whole.
+    std::unique_ptr<std::uint8_t[]> pixels_;
+    std::unique_ptr<Picture> whole_;
 };
 
 }  // namespace pindle

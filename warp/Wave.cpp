@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture/Precision.h"
+#include "warp/PassItems.h"
 
 namespace pindle {
 
@@ -78,28 +79,40 @@ std::optional<WarpDestination> WaveWrap(const Picture& picture, int xscale, int 
     for (int x = 0; x < W; ++x) columnShift.emplace_back(g.verticalShift(x));
     fpflags::check();
 
-    WarpDestination destination(picture, 0, 0, W, H);
     // Every pixel depends only on the unchanged picture, so the columns are worked a strip of
-    // one tile's width at a time, row by row, which keeps the reads and writes near each
-    // other; the progress steps for a strip's columns follow the strip.
-    const int strip = picture.grid().tileWidth();
-    for (int x0 = 0; x0 < W; x0 += strip) {
-        const int x1 = std::min(W, x0 + strip);
+    // one tile's width at a time, row by row, into a new picture, each strip writing its own
+    // tiles whole; the strips run on the pool, and the progress steps for a strip's columns
+    // follow the strip.
+    Picture result(W, H);
+    const TileGrid& grid = result.grid();
+    const int stripWidth = grid.tileWidth();
+    // Every tile is written whole: each is made the result's own here, without copying the white
+    // tile, so that the memory is taken on this thread rather than in a worker's arena.
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) result.discardTile(tx, ty);
+    auto strip = [&](std::int64_t item) {
+        const int tx = static_cast<int>(item);
+        const int x0 = tx * stripWidth;
+        const int x1 = std::min(W, x0 + stripWidth);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(x1 - x0) * 3);
         for (int y = 0; y < H; ++y) {
             const Shift& across = rowShift[static_cast<std::size_t>(y)];
-            for (int x = x0; x < x1; ++x) {
+            std::uint8_t* out = row.data();
+            for (int x = x0; x < x1; ++x, out += 3) {
                 const std::int64_t xs = WaveGeometry::foldColumn(across.add(x), W);
                 const std::int64_t ys =
                     WaveGeometry::foldRow(columnShift[static_cast<std::size_t>(x)].add(y), H);
-                destination.set(x, y, picture.pixel(xs, ys));
+                const Colour c = picture.pixel(xs, ys);
+                out[0] = static_cast<std::uint8_t>(redOf(c));
+                out[1] = static_cast<std::uint8_t>(greenOf(c));
+                out[2] = static_cast<std::uint8_t>(blueOf(c));
             }
+            result.writeRow(y, x0, x1 - x0, row.data());
         }
-        for (int x = x0; x < x1; ++x) {
-            fpflags::check();
-            progress.stepWrapping();
-        }
-    }
-    return destination;
+    };
+    runPassItems(grid.across(), progress, ProgressStep::StepWrapping, strip,
+                 [&](std::int64_t item) { return grid.columnWidth(static_cast<int>(item)); });
+    return WarpDestination::replacing(std::move(result));
 }
 
 }  // namespace pindle
