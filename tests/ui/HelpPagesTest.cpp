@@ -28,8 +28,12 @@ TEST(HelpPages, BesideTheProgramOrInTheInstalledDataFolder) {
         ASSERT_TRUE(prefix.isValid());
         const QDir root(prefix.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
-        if (c.beside) ASSERT_TRUE(root.mkpath(QStringLiteral("bin/help")));
-        if (c.installed) ASSERT_TRUE(root.mkpath(QStringLiteral("share/pindle/help")));
+        if (c.beside) {
+            ASSERT_TRUE(root.mkpath(QStringLiteral("bin/help")));
+        }
+        if (c.installed) {
+            ASSERT_TRUE(root.mkpath(QStringLiteral("share/pindle/help")));
+        }
         EXPECT_EQ(helpFolder(root.filePath(QStringLiteral("bin"))),
                   root.filePath(QString::fromLatin1(c.found)));
     }
