@@ -12,26 +12,32 @@
 namespace pindle::test {
 
 // The offscreen platform's screen is 800 x 600 unless told otherwise; the windows are placed
-// for a desktop screen, on which they fit at their given places and sizes.
-static void useDesktopSizedScreen() {
-    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-    const QString config = QDir::current().filePath(QStringLiteral("offscreen-screen.json"));
+// for a desktop screen, on which they fit at their given places and sizes. The file is this
+// process's own: test processes run side by side in one folder, and one rewriting a shared
+// file while another reads it gave "Platform config file parse error". Qt reads it while the
+// application object is made; it is removed afterwards. Returns its name, or empty.
+static QString useDesktopSizedScreen() {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return {};
+    const QString config = QDir::temp().filePath(
+        QStringLiteral("pindle-offscreen-screen-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1600, "height": 1000,
                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    return config;
 }
 
 void UiTest::SetUpTestSuite() {
     if (!qApp) {
-        useDesktopSizedScreen();
+        const QString config = useDesktopSizedScreen();
         // Kept for the whole run: Qt wants one application object, made before any window.
         static int argc = 1;
         static char name[] = "ui_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        if (!config.isEmpty()) QFile::remove(config);
         useProgramFont();
     }
 }
