@@ -9,6 +9,7 @@
 #include "batch/BatchFiles.h"
 #include "batch/Operations.h"
 #include "picture/ArithmeticError.h"
+#include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
 
 namespace {
@@ -42,6 +43,7 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pindle::keepFreedMemoryForReuse();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         printHelp(std::cout);

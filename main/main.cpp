@@ -8,6 +8,7 @@
 #include "main/HelpPages.h"
 #include "main/PindleApplication.h"
 #include "main/PindleMain.h"
+#include "picture/MemoryReuse.h"
 #include "platform/QtPlatform.h"
 
 namespace {
@@ -38,6 +39,7 @@ int answerEarly(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const int status = answerEarly(argc, argv); status >= 0) return status;
 
+    pindle::keepFreedMemoryForReuse();
     QApplication application(argc, argv);
     // What is left once Qt has taken its own options.
     const pindle::CommandLine line = pindle::parseCommandLine(application.arguments().mid(1));

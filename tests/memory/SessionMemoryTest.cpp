@@ -12,6 +12,7 @@
 
 #include "ResidentMemory.h"
 #include "files/Writers.h"
+#include "picture/MemoryReuse.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace pindle::test {
@@ -58,6 +59,7 @@ TEST_F(SessionMemory, SmallPictureAfterALargeSessionHoldsAboutAFreshStart) {
     const QString large = dir.filePath(QStringLiteral("large.jpg"));
     writeFile(small, shaded(605, 469), false);
     writeFile(large, shaded(6000, 4000), true);
+    keepFreedMemoryForReuse();  // as the program does
     trimFreedMemory();
 
     open(small);

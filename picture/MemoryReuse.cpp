@@ -1,0 +1,20 @@
+#include "picture/MemoryReuse.h"
+
+#include <cstdlib>  // defines __GLIBC__ on the GNU C library
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace pindle {
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // Freed memory at the top of the heap is kept up to this much: three 24-megapixel
+    // pictures, what entering the sketch page makes.
+    constexpr int kKeptBytes = 256 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
+}
+
+}  // namespace pindle
