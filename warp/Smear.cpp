@@ -101,42 +101,81 @@ SmearGeometry::Span SmearGeometry::rows(std::int64_t x) const {
 // Along the chord through p parallel to the drag: U is where it crosses the middle line, G
 // where U's colour goes (e further on), E the chord's end on p's side of G. The stretch from
 // E to G takes the stretch from E to U evenly, so p's source lies w*D/(w -/+ e) from E.
-SmearGeometry::Point SmearGeometry::source(std::int64_t x, std::int64_t y) const {
+//
+// The source points of N pixels of one column, rows y0 to y0 + N - 1. Each pixel's formula is
+// one long chain of dependent roots and divisions; working N pixels step by step side by side
+// lets the processor overlap their chains. Every pixel's operations and their order are those
+// of the one-pixel formula.
+template <int N>
+void SmearGeometry::sources(std::int64_t x, std::int64_t y0, Point* out) const {
     if (oblique()) {
         const ext k = k_;
-        const ext ux = stored(((my_ - y) + x * k + mxOverK_) / slopeSum_);
-        const ext uy = stored(my_ - (ux - mx_) / k);
-        const ext t2 = (ux - mx_) * (ux - mx_) + (uy - my_) * (uy - my_);
-        const ext w = halfChord(t2);
-        const ext e = shift(t2);
-        const ext gx = stored(sx_ > 0 ? ux + e / n_ : ux - e / n_);
+        const ext xk = x * k;
+        ext ux[N], uy[N], t2[N], w[N], e[N], Ex[N], D[N], m[N];
+        bool release[N];
+        for (int l = 0; l < N; ++l) ux[l] = stored(((my_ - (y0 + l)) + xk + mxOverK_) / slopeSum_);
+        for (int l = 0; l < N; ++l) uy[l] = stored(my_ - (ux[l] - mx_) / k);
+        for (int l = 0; l < N; ++l)
+            t2[l] = (ux[l] - mx_) * (ux[l] - mx_) + (uy[l] - my_) * (uy[l] - my_);
+        for (int l = 0; l < N; ++l) w[l] = halfChord(t2[l]);
+        for (int l = 0; l < N; ++l) e[l] = shift(t2[l]);
         // Beyond G in the drag direction: the release side. p, U and G lie on one line along
         // the drag, whose x component is never 0 here.
-        const bool release = sx_ > 0 ? x > gx : x < gx;
-        const ext reach = release ? w : -w;
-        const ext Ex = stored(sx_ > 0 ? ux + reach / n_ : ux - reach / n_);
-        const ext Ey = stored(uy + (Ex - ux) * k);
-        const ext D = stored(std::sqrt((x - Ex) * (x - Ex) + (y - Ey) * (y - Ey)));
-        const ext m = release ? stored(w * D / (w - e)) - D : D - stored(w * D / (w + e));
-        return {static_cast<double>(stored(x - sx_ * m / rootX_)),
-                static_cast<double>(stored(y - sy_ * m / rootY_))};
+        for (int l = 0; l < N; ++l) {
+            const ext gx = stored(sx_ > 0 ? ux[l] + e[l] / n_ : ux[l] - e[l] / n_);
+            release[l] = sx_ > 0 ? x > gx : x < gx;
+        }
+        for (int l = 0; l < N; ++l) {
+            const ext reach = release[l] ? w[l] : -w[l];
+            Ex[l] = stored(sx_ > 0 ? ux[l] + reach / n_ : ux[l] - reach / n_);
+        }
+        for (int l = 0; l < N; ++l) {
+            const ext Ey = stored(uy[l] + (Ex[l] - ux[l]) * k);
+            const ext y = y0 + l;
+            D[l] = stored(std::sqrt((x - Ex[l]) * (x - Ex[l]) + (y - Ey) * (y - Ey)));
+        }
+        for (int l = 0; l < N; ++l)
+            m[l] = release[l] ? stored(w[l] * D[l] / (w[l] - e[l])) - D[l]
+                              : D[l] - stored(w[l] * D[l] / (w[l] + e[l]));
+        for (int l = 0; l < N; ++l)
+            out[l] = {static_cast<double>(stored(x - sx_ * m[l] / rootX_)),
+                      static_cast<double>(stored((y0 + l) - sy_ * m[l] / rootY_))};
+        return;
     }
     // Straight drags: only the coordinate along the drag moves.
     const bool horizontal = case_ == 5 || case_ == 6;
     const int sign = horizontal ? sx_ : sy_;
-    const ext p = horizontal ? x : y;
     const ext middle = horizontal ? mx_ : my_;
-    const ext t = std::abs(horizontal ? y - my_ : x - mx_);
-    const ext w = halfChord(t * t);
-    const ext e = shift(t * t);
-    const ext g = stored(middle + sign * e);
-    const bool release = sign > 0 ? p > g : p < g;
-    const ext E = stored(release ? middle + sign * w : middle - sign * w);
-    const ext D = stored(std::abs(p - E));
-    const ext m = release ? stored(w * D / (w - e)) - D : D - stored(w * D / (w + e));
-    const double moved = static_cast<double>(stored(p - sign * m));
-    if (horizontal) return {moved, static_cast<double>(y)};
-    return {static_cast<double>(x), moved};
+    ext w[N], e[N], D[N], m[N];
+    bool release[N];
+    for (int l = 0; l < N; ++l) {
+        const std::int64_t y = y0 + l;
+        const ext t = std::abs(horizontal ? y - my_ : x - mx_);
+        w[l] = halfChord(t * t);
+        e[l] = shift(t * t);
+    }
+    for (int l = 0; l < N; ++l) {
+        const ext p = horizontal ? x : y0 + l;
+        const ext g = stored(middle + sign * e[l]);
+        release[l] = sign > 0 ? p > g : p < g;
+        const ext E = stored(release[l] ? middle + sign * w[l] : middle - sign * w[l]);
+        D[l] = stored(std::abs(p - E));
+    }
+    for (int l = 0; l < N; ++l)
+        m[l] = release[l] ? stored(w[l] * D[l] / (w[l] - e[l])) - D[l]
+                          : D[l] - stored(w[l] * D[l] / (w[l] + e[l]));
+    for (int l = 0; l < N; ++l) {
+        const ext p = horizontal ? x : y0 + l;
+        const double moved = static_cast<double>(stored(p - sign * m[l]));
+        out[l] = horizontal ? Point{moved, static_cast<double>(y0 + l)}
+                            : Point{static_cast<double>(x), moved};
+    }
+}
+
+SmearGeometry::Point SmearGeometry::source(std::int64_t x, std::int64_t y) const {
+    Point p;
+    sources<1>(x, y, &p);
+    return p;
 }
 
 // One item per column. A pixel outside the picture is written nowhere: its source point is
@@ -156,10 +195,20 @@ bool smearInto(const Picture& picture, int cx, int cy, int qx, int qy, int R,
         const std::int64_t x = columns.first + item;
         const SmearGeometry::Span rows = g.rows(x);
         const bool columnInside = x >= 0 && x < W;
-        for (std::int64_t y = rows.first; y <= rows.last; ++y) {
-            const SmearGeometry::Point s = g.source(x, y);
-            if ((!columnInside || y < 0 || y >= H) && fitsInt64(s.x) && fitsInt64(s.y)) continue;
+        auto sample = [&](std::int64_t y, const SmearGeometry::Point& s) {
+            if ((!columnInside || y < 0 || y >= H) && fitsInt64(s.x) && fitsInt64(s.y)) return;
             destination.set(x, y, xiangsujuhe(s.x, s.y, picture));
+        };
+        constexpr int kLanes = 8;
+        SmearGeometry::Point s[kLanes];
+        std::int64_t y = rows.first;
+        for (; y + kLanes - 1 <= rows.last; y += kLanes) {
+            g.sources<kLanes>(x, y, s);
+            for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
+        }
+        for (; y <= rows.last; ++y) {
+            g.sources<1>(x, y, s);
+            sample(y, s[0]);
         }
     };
     runPassItems(count, progress, ProgressStep::Step, column);

@@ -57,6 +57,9 @@ class SmearGeometry {
     };
     // The source point of the pixel (x, y) inside the affected circle, not folded.
     Point source(std::int64_t x, std::int64_t y) const;
+    // The same for the N pixels (x, y0) to (x, y0 + N - 1), into out[0..N-1].
+    template <int N>
+    void sources(std::int64_t x, std::int64_t y0, Point* out) const;
 
   private:
     bool oblique() const { return case_ >= 1 && case_ <= 4; }
