@@ -203,8 +203,24 @@ bool smearInto(const Picture& picture, int cx, int cy, int qx, int qy, int R,
         SmearGeometry::Point s[kLanes];
         std::int64_t y = rows.first;
         for (; y + kLanes - 1 <= rows.last; y += kLanes) {
+            const int before = fpflags::raised();
             g.sources<kLanes>(x, y, s);
-            for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
+            bool plain = fpflags::raised() == before;
+            for (int l = 0; l < kLanes; ++l)
+                plain = plain && fitsInt64(s[l].x) && fitsInt64(s[l].y);
+            if (plain) {
+                for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
+                continue;
+            }
+            // A fault, or a point no pixel can be read at, among them: the pixels again one
+            // at a time from the flags before them, so that a pixel that stops the pass sees
+            // only the faults of the pixels before it, as in the one-pixel order.
+            fpflags::clear();
+            fpflags::raise(before);
+            for (int l = 0; l < kLanes; ++l) {
+                g.sources<1>(x, y + l, s);
+                sample(y + l, s[0]);
+            }
         }
         for (; y <= rows.last; ++y) {
             g.sources<1>(x, y, s);
