@@ -34,17 +34,35 @@ double TwirlGeometry::halfChord(int x) const {
 
 // The offset is perpendicular to the pixel's direction from the centre and d long; it is
 // formed through T = -u/v so that its rounding is fixed.
-TwirlGeometry::Point TwirlGeometry::source(int x, int y) const {
+//
+// The source points of the N pixels (x, y0) to (x, y0 + N - 1), worked out step by step side
+// by side so that the processor overlaps their chains of roots and divisions; each pixel's
+// operations and their order are those of the one-pixel formula.
+template <int N>
+void TwirlGeometry::sources(int x, int y0, Point* out) const {
     const std::int32_t u = sub32(x, cx_);
-    const std::int32_t v = sub32(cy_, y);
-    const ext rho = std::sqrt(static_cast<ext>(add32(sq32(u), sq32(v))));
-    const ext T = stored(static_cast<ext>(-static_cast<std::int64_t>(u)) / v);
-    const ext d = displacement(rho);
-    const ext a = d / std::sqrt(T * T + 1);
-    const ext b = d / std::sqrt(1 / (T * T) + 1);
-    const ext Du = stored(clockwise_ ? u - a * sign(v) : u + a * sign(v));
-    const ext Dv = stored(clockwise_ ? v + b * sign(u) : v - b * sign(u));
-    return {static_cast<double>(stored(cx_ + Du)), static_cast<double>(stored(cy_ - Dv))};
+    const int su = sign(u);
+    std::int32_t v[N];
+    ext rho[N], T[N], d[N], a[N], b[N];
+    for (int l = 0; l < N; ++l) v[l] = sub32(cy_, y0 + l);
+    for (int l = 0; l < N; ++l) rho[l] = std::sqrt(static_cast<ext>(add32(sq32(u), sq32(v[l]))));
+    for (int l = 0; l < N; ++l)
+        T[l] = stored(static_cast<ext>(-static_cast<std::int64_t>(u)) / v[l]);
+    for (int l = 0; l < N; ++l) d[l] = displacement(rho[l]);
+    for (int l = 0; l < N; ++l) a[l] = d[l] / std::sqrt(T[l] * T[l] + 1);
+    for (int l = 0; l < N; ++l) b[l] = d[l] / std::sqrt(1 / (T[l] * T[l]) + 1);
+    for (int l = 0; l < N; ++l) {
+        const int sv = sign(v[l]);
+        const ext Du = stored(clockwise_ ? u - a[l] * sv : u + a[l] * sv);
+        const ext Dv = stored(clockwise_ ? v[l] + b[l] * su : v[l] - b[l] * su);
+        out[l] = {static_cast<double>(stored(cx_ + Du)), static_cast<double>(stored(cy_ - Dv))};
+    }
+}
+
+TwirlGeometry::Point TwirlGeometry::source(int x, int y) const {
+    Point p;
+    sources<1>(x, y, &p);
+    return p;
 }
 
 // On the centre row and column only the other coordinate moves. Clockwise: right of the
@@ -90,11 +108,42 @@ WarpDestination twirl(const Picture& picture, int cx, int cy, int r, int h, bool
         const double m = g.halfChord(x);
         const std::int64_t top = above ? Round(cy - static_cast<ext>(m)) + 1 : cy + 1LL;
         const std::int64_t bottom = above ? cy - 1LL : Round(cy + static_cast<ext>(m)) - 1;
-        const bool columnInside = x >= 0 && x < W;
-        for (std::int64_t y = top; y <= bottom; ++y) {
-            if (outsideIsQuiet && (!columnInside || y < 0 || y >= H)) continue;
-            const TwirlGeometry::Point s = g.source(x, static_cast<int>(y));
+        std::int64_t first = top;
+        std::int64_t last = bottom;
+        if (outsideIsQuiet) {
+            if (x < 0 || x >= W) return;
+            first = std::max<std::int64_t>(first, 0);
+            last = std::min<std::int64_t>(last, H - 1);
+        }
+        auto sample = [&](std::int64_t y, const TwirlGeometry::Point& s) {
             dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
+        };
+        constexpr int kLanes = 8;
+        TwirlGeometry::Point s[kLanes];
+        std::int64_t y = first;
+        for (; y + kLanes - 1 <= last; y += kLanes) {
+            const int before = fpflags::raised();
+            g.sources<kLanes>(x, static_cast<int>(y), s);
+            bool plain = fpflags::raised() == before;
+            for (int l = 0; l < kLanes; ++l)
+                plain = plain && fitsInt64(s[l].x) && fitsInt64(s[l].y);
+            if (plain) {
+                for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
+                continue;
+            }
+            // A fault, or a point that cannot be folded, among them: the pixels again one at
+            // a time from the flags before them, so that a pixel that stops the pass sees
+            // only the faults of the pixels before it.
+            fpflags::clear();
+            fpflags::raise(before);
+            for (int l = 0; l < kLanes; ++l) {
+                g.sources<1>(x, static_cast<int>(y + l), s);
+                sample(y + l, s[0]);
+            }
+        }
+        for (; y <= last; ++y) {
+            g.sources<1>(x, static_cast<int>(y), s);
+            sample(y, s[0]);
         }
     };
     runPassItems(4 * n, progress, ProgressStep::Step, column);

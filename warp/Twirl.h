@@ -32,6 +32,9 @@ class TwirlGeometry {
     // Source point of (x, y) off the centre row and column (to be folded), and of a pixel
     // of the centre row or column (sampled as it is).
     Point source(int x, int y) const;
+    // The same for the N pixels (x, y0) to (x, y0 + N - 1), into out[0..N-1].
+    template <int N>
+    void sources(int x, int y0, Point* out) const;
     Point centreSource(int x, int y) const;
 
   private:
