@@ -129,12 +129,12 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
         const ext EmL = c.E - c.L;
         const ext EE = c.E * c.E;
         const bool columnInside = x >= 0 && x < W;
-        for (std::int64_t y = top; y <= bottom; ++y) {
+        auto pixel = [&](std::int64_t y) {
             const std::int64_t index = y - firstRow;
             if (index < 0 || index >= rowCount) {
                 const BulgeGeometry::Point s = g.source(c, x, static_cast<int>(y));
                 dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
-                continue;
+                return;
             }
             const BulgeRow& row = rows[static_cast<std::size_t>(index)];
             // A pixel outside the picture is written nowhere; it is left out when working it
@@ -144,13 +144,50 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
                 if (row.faults == 0 && row.OO - dx2 >= 1 && EE - row.dy2 >= 1 &&
                     std::fabs(row.OmT * dx) < kSafeMagnitude &&
                     std::fabs(EmL * row.dy) < kSafeMagnitude)
-                    continue;
+                    return;
             }
             fpflags::raise(row.faults);
             const double sx = static_cast<double>(cx - row.OmT * dx / std::sqrt(row.OO - dx2));
             const double sy = static_cast<double>(cy - EmL * row.dy / std::sqrt(EE - row.dy2));
             dest.set(x, y, xiangsujuhe(foldcolumn(sx, W), foldrow(sy, H), picture));
+        };
+        // Inside the picture and the row table, eight pixels are worked out side by side so
+        // that the processor overlaps their roots and divisions: the same operations in the
+        // same order for each. A group where something faults is worked again pixel by pixel
+        // from the flags before it, so that a pixel that stops the pass sees only the faults
+        // of the pixels before it.
+        constexpr int kLanes = 8;
+        std::int64_t laneFirst = top;
+        std::int64_t laneLast = top - 1;  // none
+        if (columnInside) {
+            laneFirst = std::max<std::int64_t>({top, 0, firstRow});
+            laneLast = std::min<std::int64_t>({bottom, H - 1LL, firstRow + rowCount - 1});
         }
+        std::int64_t y = top;
+        for (; y < laneFirst && y <= bottom; ++y) pixel(y);
+        for (; y + kLanes - 1 <= laneLast; y += kLanes) {
+            const BulgeRow* row = &rows[static_cast<std::size_t>(y - firstRow)];
+            const int before = fpflags::raised();
+            int faults = 0;
+            for (int l = 0; l < kLanes; ++l) faults |= row[l].faults;
+            double sx[kLanes], sy[kLanes];
+            for (int l = 0; l < kLanes; ++l)
+                sx[l] = static_cast<double>(cx - row[l].OmT * dx / std::sqrt(row[l].OO - dx2));
+            for (int l = 0; l < kLanes; ++l)
+                sy[l] = static_cast<double>(cy - EmL * row[l].dy / std::sqrt(EE - row[l].dy2));
+            bool plain = faults == 0 && fpflags::raised() == before;
+            for (int l = 0; l < kLanes; ++l) plain = plain && fitsInt64(sx[l]) && fitsInt64(sy[l]);
+            if (plain) {
+                for (int l = 0; l < kLanes; ++l)
+                    dest.set(x, y + l,
+                             xiangsujuhe(foldcolumn(sx[l], W), foldrow(sy[l], H), picture));
+                continue;
+            }
+            fpflags::clear();
+            fpflags::raise(before);
+            for (int l = 0; l < kLanes; ++l) pixel(y + l);
+        }
+        for (; y <= bottom; ++y) pixel(y);
     };
     runPassItems(4 * n, progress, ProgressStep::Step, column);
 
