@@ -6,6 +6,10 @@
 
 #include "picture/WorkerPool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pindle {
 
 namespace {
@@ -25,7 +29,42 @@ void sketchRow(const std::uint8_t* __restrict U, const std::uint8_t* __restrict 
     }
     // i is one channel of column x; i - 3 and i + 3 are the same channel of the columns x - 1
     // and x + 1.
-    for (std::size_t i = 3; i + 3 < rowBytes; ++i) {
+    std::size_t i = 3;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time in 16-bit lanes: the gradients lie within -1020..1020.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto half = [&](__m128i u0, __m128i u1, __m128i u2, __m128i m0, __m128i m2, __m128i d0,
+                    __m128i d1, __m128i d2) {
+        const __m128i gy =
+            _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(d0, _mm_add_epi16(d1, d1)), d2),
+                          _mm_add_epi16(_mm_add_epi16(u0, _mm_add_epi16(u1, u1)), u2));
+        const __m128i gx =
+            _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(u2, _mm_add_epi16(m2, m2)), d2),
+                          _mm_add_epi16(_mm_add_epi16(u0, _mm_add_epi16(m0, m0)), d0));
+        const __m128i cy = _mm_min_epi16(_mm_max_epi16(gy, zero), full);
+        const __m128i cx = _mm_min_epi16(_mm_max_epi16(gx, zero), full);
+        return _mm_sub_epi16(full, _mm_max_epi16(cy, cx));
+    };
+    for (; i + 19 <= rowBytes; i += 16) {
+        const __m128i u0 = load(U + i - 3), u1 = load(U + i), u2 = load(U + i + 3);
+        const __m128i m0 = load(M + i - 3), m2 = load(M + i + 3);
+        const __m128i d0 = load(D + i - 3), d1 = load(D + i), d2 = load(D + i + 3);
+        const __m128i low = half(_mm_unpacklo_epi8(u0, zero), _mm_unpacklo_epi8(u1, zero),
+                                 _mm_unpacklo_epi8(u2, zero), _mm_unpacklo_epi8(m0, zero),
+                                 _mm_unpacklo_epi8(m2, zero), _mm_unpacklo_epi8(d0, zero),
+                                 _mm_unpacklo_epi8(d1, zero), _mm_unpacklo_epi8(d2, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(u0, zero), _mm_unpackhi_epi8(u1, zero),
+                                  _mm_unpackhi_epi8(u2, zero), _mm_unpackhi_epi8(m0, zero),
+                                  _mm_unpackhi_epi8(m2, zero), _mm_unpackhi_epi8(d0, zero),
+                                  _mm_unpackhi_epi8(d1, zero), _mm_unpackhi_epi8(d2, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i + 3 < rowBytes; ++i) {
         const int gy = (D[i - 3] + 2 * D[i] + D[i + 3]) - (U[i - 3] + 2 * U[i] + U[i + 3]);
         const int gx = (U[i + 3] + 2 * M[i + 3] + D[i + 3]) - (U[i - 3] + 2 * M[i - 3] + D[i - 3]);
         out[i] = static_cast<std::uint8_t>(

@@ -119,6 +119,9 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
         const int first = static_cast<int>(band) * grid_.tileHeight();
         const int last = first + grid_.rowHeight(static_cast<int>(band));
         std::vector<std::uint8_t> span(static_cast<std::size_t>(grid_.tileWidth()) * 3);
+        // Which greys occur, a byte per grey for each tile of the band: marking a byte costs
+        // one store, where setting a bit in the tile's set made each pixel wait on the last.
+        std::vector<std::uint8_t> seen(static_cast<std::size_t>(grid_.across()) * 256, 0);
         for (int y = first; y < last; ++y) {
             // Sketches are mostly runs of one colour: the last colour's grey is kept.
             std::uint32_t lastColour = 0xFFFFFFFFu;
@@ -127,7 +130,7 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
                 const int x0 = tx * grid_.tileWidth();
                 const int count = grid_.columnWidth(tx);
                 std::uint8_t* out = &grey_[greyIndex(x0, y)];
-                std::array<std::uint64_t, 4>& greys = tileGreys_[grid_.index(tx, grid_.row(y))];
+                std::uint8_t* greys = &seen[static_cast<std::size_t>(tx) * 256];
                 source.readRow(y, x0, count, span.data());
                 for (int i = 0; i < count; ++i) {
                     const std::uint8_t* p = &span[static_cast<std::size_t>(i) * 3];
@@ -137,10 +140,17 @@ SketchSource::SketchSource(const Picture& source) : source_(source) {
                         lastGrey = quickGrey(w, p[0], p[1], p[2]);
                     }
                     out[i] = static_cast<std::uint8_t>(lastGrey);
-                    greys[static_cast<std::size_t>(lastGrey >> 6)] |= std::uint64_t{1}
-                                                                      << (lastGrey & 63);
+                    greys[lastGrey] = 1;
                 }
             }
+        }
+        for (int tx = 0; tx < grid_.across(); ++tx) {
+            std::array<std::uint64_t, 4>& greys =
+                tileGreys_[grid_.index(tx, static_cast<int>(band))];
+            const std::uint8_t* marks = &seen[static_cast<std::size_t>(tx) * 256];
+            for (int g = 0; g < 256; ++g)
+                if (marks[g] != 0)
+                    greys[static_cast<std::size_t>(g >> 6)] |= std::uint64_t{1} << (g & 63);
         }
     });
 }

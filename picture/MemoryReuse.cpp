@@ -14,6 +14,10 @@ void keepFreedMemoryForReuse() {
     // pictures, what entering the sketch page makes.
     constexpr int kKeptBytes = 256 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    // Blocks up to the C library's largest threshold (a 24-megapixel picture's greys, say)
+    // come from the heap, where they are reused, rather than from fresh pages every time.
+    constexpr int kLargestHeapBlock = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 #endif
 }
 
