@@ -6,6 +6,7 @@
 
 #include "picture/Precision.h"
 #include "warp/PassItems.h"
+#include "warp/PixelGroups.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -151,11 +152,8 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
             const double sy = static_cast<double>(cy - EmL * row.dy / std::sqrt(EE - row.dy2));
             dest.set(x, y, xiangsujuhe(foldcolumn(sx, W), foldrow(sy, H), picture));
         };
-        // Inside the picture and the row table, eight pixels are worked out side by side so
-        // that the processor overlaps their roots and divisions: the same operations in the
-        // same order for each. A group where something faults is worked again pixel by pixel
-        // from the flags before it, so that a pixel that stops the pass sees only the faults
-        // of the pixels before it.
+        // Inside the picture and the row table, eight pixels at a time (see runPixelGroups);
+        // the rest one at a time.
         constexpr int kLanes = 8;
         std::int64_t laneFirst = top;
         std::int64_t laneLast = top - 1;  // none
@@ -165,27 +163,30 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
         }
         std::int64_t y = top;
         for (; y < laneFirst && y <= bottom; ++y) pixel(y);
-        for (; y + kLanes - 1 <= laneLast; y += kLanes) {
-            const BulgeRow* row = &rows[static_cast<std::size_t>(y - firstRow)];
-            const int before = fpflags::raised();
-            int faults = 0;
-            for (int l = 0; l < kLanes; ++l) faults |= row[l].faults;
-            double sx[kLanes], sy[kLanes];
-            for (int l = 0; l < kLanes; ++l)
-                sx[l] = static_cast<double>(cx - row[l].OmT * dx / std::sqrt(row[l].OO - dx2));
-            for (int l = 0; l < kLanes; ++l)
-                sy[l] = static_cast<double>(cy - EmL * row[l].dy / std::sqrt(EE - row[l].dy2));
-            bool plain = faults == 0 && fpflags::raised() == before;
-            for (int l = 0; l < kLanes; ++l) plain = plain && fitsInt64(sx[l]) && fitsInt64(sy[l]);
-            if (plain) {
-                for (int l = 0; l < kLanes; ++l)
-                    dest.set(x, y + l,
-                             xiangsujuhe(foldcolumn(sx[l], W), foldrow(sy[l], H), picture));
-                continue;
-            }
-            fpflags::clear();
-            fpflags::raise(before);
-            for (int l = 0; l < kLanes; ++l) pixel(y + l);
+        if (laneFirst <= laneLast) {
+            runPixelGroups<kLanes>(
+                laneFirst, laneLast,
+                [&](std::int64_t y0) {
+                    const BulgeRow* row = &rows[static_cast<std::size_t>(y0 - firstRow)];
+                    int faults = 0;
+                    for (int l = 0; l < kLanes; ++l) faults |= row[l].faults;
+                    if (faults != 0) return false;
+                    double sx[kLanes], sy[kLanes];
+                    for (int l = 0; l < kLanes; ++l)
+                        sx[l] =
+                            static_cast<double>(cx - row[l].OmT * dx / std::sqrt(row[l].OO - dx2));
+                    for (int l = 0; l < kLanes; ++l)
+                        sy[l] =
+                            static_cast<double>(cy - EmL * row[l].dy / std::sqrt(EE - row[l].dy2));
+                    for (int l = 0; l < kLanes; ++l)
+                        if (!fitsInt64(sx[l]) || !fitsInt64(sy[l])) return false;
+                    for (int l = 0; l < kLanes; ++l)
+                        dest.set(x, y0 + l,
+                                 xiangsujuhe(foldcolumn(sx[l], W), foldrow(sy[l], H), picture));
+                    return true;
+                },
+                pixel);
+            y = laneLast + 1;
         }
         for (; y <= bottom; ++y) pixel(y);
     };

@@ -23,7 +23,7 @@ namespace pindle {
     const ext wy1 = static_cast<ext>(y) - static_cast<ext>(y0);
     const ext wx0 = static_cast<ext>(x0 + 1) - x;
     const ext wx1 = static_cast<ext>(x) - static_cast<ext>(x0);
-    auto channel = [&](int c00, int c01, int c10, int c11) -> Colour {
+    auto channel = [&](int c00, int c01, int c10, int c11) __attribute__((always_inline))->Colour {
         const ext col0 = c00 * wy0 + c01 * wy1;
         const ext col1 = c10 * wy0 + c11 * wy1;
         const ext v = col0 * wx0 + col1 * wx1;
@@ -37,7 +37,7 @@ namespace pindle {
     const std::uint8_t* p = nullptr;
     if (x >= 0 && y >= 0 && (p = source.block2x2(x0, y0, below)) != nullptr) {
         const std::uint8_t* q = p + below;
-        auto inside = [&](int k) -> Colour {
+        auto inside = [&](int k) __attribute__((always_inline))->Colour {
             const ext col0 = p[k] * wy0 + q[k] * wy1;
             const ext col1 = p[k + 3] * wy0 + q[k + 3] * wy1;
             const ext v = col0 * wx0 + col1 * wx1;

@@ -5,6 +5,7 @@
 
 #include "picture/Precision.h"
 #include "warp/PassItems.h"
+#include "warp/PixelGroups.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -200,32 +201,21 @@ bool smearInto(const Picture& picture, int cx, int cy, int qx, int qy, int R,
             destination.set(x, y, xiangsujuhe(s.x, s.y, picture));
         };
         constexpr int kLanes = 8;
-        SmearGeometry::Point s[kLanes];
-        std::int64_t y = rows.first;
-        for (; y + kLanes - 1 <= rows.last; y += kLanes) {
-            const int before = fpflags::raised();
-            g.sources<kLanes>(x, y, s);
-            bool plain = fpflags::raised() == before;
-            for (int l = 0; l < kLanes; ++l)
-                plain = plain && fitsInt64(s[l].x) && fitsInt64(s[l].y);
-            if (plain) {
+        runPixelGroups<kLanes>(
+            rows.first, rows.last,
+            [&](std::int64_t y) {
+                SmearGeometry::Point s[kLanes];
+                g.sources<kLanes>(x, y, s);
+                for (int l = 0; l < kLanes; ++l)
+                    if (!fitsInt64(s[l].x) || !fitsInt64(s[l].y)) return false;
                 for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
-                continue;
-            }
-            // A fault, or a point no pixel can be read at, among them: the pixels again one
-            // at a time from the flags before them, so that a pixel that stops the pass sees
-            // only the faults of the pixels before it, as in the one-pixel order.
-            fpflags::clear();
-            fpflags::raise(before);
-            for (int l = 0; l < kLanes; ++l) {
-                g.sources<1>(x, y + l, s);
-                sample(y + l, s[0]);
-            }
-        }
-        for (; y <= rows.last; ++y) {
-            g.sources<1>(x, y, s);
-            sample(y, s[0]);
-        }
+                return true;
+            },
+            [&](std::int64_t y) {
+                SmearGeometry::Point s;
+                g.sources<1>(x, y, &s);
+                sample(y, s);
+            });
     };
     runPassItems(count, progress, ProgressStep::Step, column);
     fpflags::check();

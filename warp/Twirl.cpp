@@ -5,6 +5,7 @@
 
 #include "picture/Precision.h"
 #include "warp/PassItems.h"
+#include "warp/PixelGroups.h"
 #include "warp/Sampler.h"
 
 namespace pindle {
@@ -119,32 +120,21 @@ WarpDestination twirl(const Picture& picture, int cx, int cy, int r, int h, bool
             dest.set(x, y, xiangsujuhe(foldcolumn(s.x, W), foldrow(s.y, H), picture));
         };
         constexpr int kLanes = 8;
-        TwirlGeometry::Point s[kLanes];
-        std::int64_t y = first;
-        for (; y + kLanes - 1 <= last; y += kLanes) {
-            const int before = fpflags::raised();
-            g.sources<kLanes>(x, static_cast<int>(y), s);
-            bool plain = fpflags::raised() == before;
-            for (int l = 0; l < kLanes; ++l)
-                plain = plain && fitsInt64(s[l].x) && fitsInt64(s[l].y);
-            if (plain) {
+        runPixelGroups<kLanes>(
+            first, last,
+            [&](std::int64_t y) {
+                TwirlGeometry::Point s[kLanes];
+                g.sources<kLanes>(x, static_cast<int>(y), s);
+                for (int l = 0; l < kLanes; ++l)
+                    if (!fitsInt64(s[l].x) || !fitsInt64(s[l].y)) return false;
                 for (int l = 0; l < kLanes; ++l) sample(y + l, s[l]);
-                continue;
-            }
-            // A fault, or a point that cannot be folded, among them: the pixels again one at
-            // a time from the flags before them, so that a pixel that stops the pass sees
-            // only the faults of the pixels before it.
-            fpflags::clear();
-            fpflags::raise(before);
-            for (int l = 0; l < kLanes; ++l) {
-                g.sources<1>(x, static_cast<int>(y + l), s);
-                sample(y + l, s[0]);
-            }
-        }
-        for (; y <= last; ++y) {
-            g.sources<1>(x, static_cast<int>(y), s);
-            sample(y, s[0]);
-        }
+                return true;
+            },
+            [&](std::int64_t y) {
+                TwirlGeometry::Point s;
+                g.sources<1>(x, static_cast<int>(y), &s);
+                sample(y, s);
+            });
     };
     runPassItems(4 * n, progress, ProgressStep::Step, column);
 
