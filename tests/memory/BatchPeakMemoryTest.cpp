@@ -1,0 +1,169 @@
+// Hostile files through pindle-batch, as a user's script would feed them: files that claim a
+// large picture and hold little or broken data. The batch tool's peak resident memory
+// (measured by the kernel for the child process) stays within 1.5 times the picture the file
+// declares, over what converting a one-pixel picture takes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ResidentMemory.h"
+#include "files/Writers.h"
+#include "picture/Picture.h"
+
+namespace pindle {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+    int status = -1;        // exit status, -1 when the tool did not exit normally
+    std::int64_t peak = 0;  // peak resident bytes
+};
+
+// Runs pindle-batch IN OUT, its output thrown away, under GNU time, which reports the peak
+// the kernel measured for it. (The kernel's figure for a child forked from this process
+// would start from this process's own peak: a fork copies it, and exec keeps the larger.)
+Outcome runBatch(const fs::path& in, const fs::path& out, const fs::path& peakFile) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::FILE* null = std::fopen("/dev/null", "w");
+        if (null != nullptr) {
+            dup2(fileno(null), 1);
+            dup2(fileno(null), 2);
+        }
+        execl("/usr/bin/time", "time", "-f", "%M", "-o", peakFile.c_str(), PINDLE_BATCH, in.c_str(),
+              out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Outcome o;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return o;
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream report(peakFile);
+    std::string line, last;
+    while (std::getline(report, line))
+        if (!line.empty()) last = line;  // an abnormal end is reported on a line before
+    o.peak = last.empty() ? -1 : std::stoll(last) * 1024;
+    return o;
+}
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A BMP's file and information headers, `colours` grey colours, then `data`.
+Bytes bmp(int width, int height, int bits, int compression, int colours, const Bytes& data) {
+    Bytes b = {'B', 'M'};
+    const std::uint32_t offBits = 14 + 40 + 4 * static_cast<std::uint32_t>(colours);
+    put32(b, offBits + static_cast<std::uint32_t>(data.size()));
+    put32(b, 0);
+    put32(b, offBits);
+    put32(b, 40);
+    put32(b, static_cast<std::uint32_t>(width));
+    put32(b, static_cast<std::uint32_t>(height));
+    put16(b, 1);
+    put16(b, static_cast<unsigned>(bits));
+    put32(b, static_cast<std::uint32_t>(compression));
+    for (int i = 0; i < 5; ++i) put32(b, 0);
+    for (int i = 0; i < colours; ++i) put32(b, 0x00101010u * static_cast<std::uint32_t>(i));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// A JPEG of one grey, `size` pixels square, cut to `keep` of its length.
+Bytes cutJpeg(int size, double keep) {
+    Picture grey(size, size);
+    const TileGrid& grid = grey.grid();
+    for (int ty = 0; ty < grid.down(); ++ty)
+        for (int tx = 0; tx < grid.across(); ++tx) {
+            std::uint8_t* p = grey.writableTilePixels(tx, ty);
+            for (std::size_t i = 0; i < grid.tilePixels(tx, ty) * 3; ++i)
+                p[i] = static_cast<std::uint8_t>(90 + (i * 7 + tx * 13 + ty * 5) % 40);
+        }
+    char* data = nullptr;
+    std::size_t length = 0;
+    std::FILE* out = open_memstream(&data, &length);
+    files::writeJpeg(grey, out);
+    std::fclose(out);
+    Bytes bytes(data, data + static_cast<std::size_t>(static_cast<double>(length) * keep));
+    std::free(data);
+    return bytes;
+}
+
+void save(const fs::path& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+class BatchPeakMemory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pindle-batch-peak-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        save(dir / "one.bmp", bmp(1, 1, 24, 0, 0, Bytes(4, 0)));
+        if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "GNU time is not installed";
+        const Outcome base = runBatch(dir / "one.bmp", dir / "one.ppm", dir / "peak");
+        ASSERT_EQ(base.status, 0);
+        baseline = base.peak;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::int64_t baseline = 0;
+};
+
+TEST_F(BatchPeakMemory, HostileFilesStayWithinTheirDeclaredPicture) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Bytes bytes;
+        double declared;  // the picture the file claims, 3 bytes a pixel
+    };
+    // Run-length data that ends the picture after one run: the rest of it is never drawn.
+    Bytes oneRun = {255, 0x12, 0, 1};
+    // Uncompressed rows of which only the first few kilobytes are there.
+    Bytes fewRows(4096, 0x40);
+    std::vector<Case> cases;
+    cases.push_back({"RLE4, 4,000,000 x 10, one run", "wide.bmp",
+                     bmp(4000000, 10, 4, 2, 16, oneRun), 3.0 * 4000000 * 10});
+    cases.push_back(
+        {"RLE8, 2^26 x 1, one run", "row.bmp", bmp(1 << 26, 1, 8, 1, 4, oneRun), 3.0 * (1 << 26)});
+    cases.push_back({"24-bit, 8192 x 8192, 4 KB of rows", "cut.bmp",
+                     bmp(8192, 8192, 24, 0, 0, fewRows), 3.0 * 8192 * 8192});
+    cases.push_back({"JPEG, 8192 x 8192, cut at a third", "cut.jpg", cutJpeg(8192, 1.0 / 3),
+                     3.0 * 8192 * 8192});
+    for (const Case& c : cases) {
+        save(dir / c.file, c.bytes);
+        const Outcome o = runBatch(dir / c.file, dir / "out.ppm", dir / "peak");
+        fs::remove(dir / "out.ppm");
+        const std::int64_t used = o.peak - baseline;
+        std::printf(
+            "%-36s %8zu bytes: exit %d, declared %7.1f MB, peak over baseline %7.1f MB "
+            "(%.3f)\n",
+            c.name, c.bytes.size(), o.status, c.declared / kMegabyte, used / kMegabyte,
+            used / c.declared);
+        EXPECT_TRUE(o.status == 0 || o.status == 2) << c.name << ": exit " << o.status;
+        EXPECT_LE(used, 1.5 * c.declared + 8 * kMegabyte) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pindle
