@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 
 #include "files/FileErrors.h"
+#include "files/JpegCoefficients.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
 
@@ -142,6 +143,7 @@ struct DecodeState {
     std::vector<std::uint8_t> inputBuffer;
     std::vector<std::uint8_t> samples;
     std::vector<std::uint8_t> rgb;
+    CoefficientRelease coefficients;
     bool created = false;
 
     ~DecodeState() {
@@ -191,6 +193,7 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     jpeg_create_decompress(&cinfo);
     s.created = true;
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    s.coefficients.install(cinfo);
     s.source.pub.init_source = sourceInit;
     s.source.pub.fill_input_buffer = sourceFill;
     s.source.pub.skip_input_data = sourceSkip;
@@ -222,6 +225,7 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
+    s.coefficients.outputBegins();
     if (cinfo.output_components != (cmyk ? 4 : 3))
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "Unsupported JPEG colour format");
     picture = Picture(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));

@@ -107,6 +107,22 @@ Bytes cutJpeg(int size, double keep) {
     return bytes;
 }
 
+// A photo-like PPM (smooth shading with a grain), `size` pixels square.
+void savePpm(const fs::path& file, int size) {
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << size << " " << size << "\n255\n";
+    std::vector<char> row(static_cast<std::size_t>(size) * 3);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ y * 40503u) >> 28;
+            row[x * 3u] = static_cast<char>(x * 255 / size + grain);
+            row[x * 3u + 1] = static_cast<char>(y * 255 / size);
+            row[x * 3u + 2] = static_cast<char>((x + y) / 32 + grain);
+        }
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+}
+
 void save(const fs::path& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -125,6 +141,7 @@ class BatchPeakMemory : public ::testing::Test {
         baseline = base.peak;
     }
     void TearDown() override { fs::remove_all(dir); }
+    void measure(const std::string& name, const fs::path& file, double declared, double bound);
 
     fs::path dir;
     std::int64_t baseline = 0;
@@ -152,17 +169,52 @@ TEST_F(BatchPeakMemory, HostileFilesStayWithinTheirDeclaredPicture) {
                      3.0 * 8192 * 8192});
     for (const Case& c : cases) {
         save(dir / c.file, c.bytes);
-        const Outcome o = runBatch(dir / c.file, dir / "out.ppm", dir / "peak");
-        fs::remove(dir / "out.ppm");
-        const std::int64_t used = o.peak - baseline;
-        std::printf(
-            "%-36s %8zu bytes: exit %d, declared %7.1f MB, peak over baseline %7.1f MB "
-            "(%.3f)\n",
-            c.name, c.bytes.size(), o.status, c.declared / kMegabyte, used / kMegabyte,
-            used / c.declared);
-        EXPECT_TRUE(o.status == 0 || o.status == 2) << c.name << ": exit " << o.status;
-        EXPECT_LE(used, 1.5 * c.declared + 8 * kMegabyte) << c.name;
+        measure(c.name, dir / c.file, c.declared, 1.5);
     }
+}
+
+// Progressive JPEG files are decoded through buffers of every DCT coefficient (2 bytes each)
+// before the first row comes out: for 4:2:0 colour as much as the picture, for 4:4:4 twice
+// it. The buffers are handed back as the picture is made, so the peak is whichever is larger,
+// not their sum.
+TEST_F(BatchPeakMemory, ProgressiveJpegHoldsItsCoefficientsOrItsPictureNotBoth) {
+    if (std::system("command -v cjpeg >/dev/null") != 0) GTEST_SKIP() << "cjpeg is not installed";
+    constexpr int kSize = 4096;
+    const double picture = 3.0 * kSize * kSize;
+    savePpm(dir / "photo.ppm", kSize);
+    struct Case {
+        const char* name;
+        const char* sampling;
+        double bound;  // times the picture
+    };
+    for (const Case& c :
+         {Case{"progressive 4:2:0", "2x2", 1.1}, Case{"progressive 4:2:2", "2x1", 1.45},
+          Case{"progressive 4:4:4", "1x1", 2.1}}) {
+        const fs::path jpeg = dir / "photo.jpg";
+        const std::string command = std::string("cjpeg -progressive -quality 90 -sample ") +
+                                    c.sampling + " " + (dir / "photo.ppm").string() + " > " +
+                                    jpeg.string();
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        measure(c.name, jpeg, picture, c.bound);
+        // Cut short, the missing coefficients are still held, as zeros.
+        fs::resize_file(jpeg, fs::file_size(jpeg) / 3);
+        measure(std::string(c.name) + ", cut at a third", jpeg, picture, c.bound);
+    }
+}
+
+// Converts `file` with pindle-batch and checks its peak over the baseline against `bound`
+// times the declared picture (3 bytes a pixel) and a few megabytes.
+void BatchPeakMemory::measure(const std::string& name, const fs::path& file, double declared,
+                              double bound) {
+    const Outcome o = runBatch(file, dir / "out.ppm", dir / "peak");
+    fs::remove(dir / "out.ppm");
+    const std::int64_t used = o.peak - baseline;
+    std::printf(
+        "%-42s %9ju bytes: exit %d, declared %7.1f MB, peak over baseline %7.1f MB (%.3f)\n",
+        name.c_str(), static_cast<std::uintmax_t>(fs::file_size(file)), o.status,
+        declared / kMegabyte, used / kMegabyte, used / declared);
+    EXPECT_TRUE(o.status == 0 || o.status == 2) << name << ": exit " << o.status;
+    EXPECT_LE(used, bound * declared + 8 * kMegabyte) << name;
 }
 
 }  // namespace
