@@ -6,6 +6,7 @@
 
 #include "picture/Precision.h"
 #include "warp/PassItems.h"
+#include "warp/PixelGroups.h"
 #include "warp/Sampler.h"
 #include "warp/ShrinkColumn.h"
 
@@ -71,15 +72,40 @@ void verticalExpandInto(const Picture& picture, int a, int b, int R, int D,
         const bool columnInside = x >= 0 && x < W;
         const ext SmH = line.S - line.h;
         const ext SS = line.S * line.S;
-        for (std::int64_t y = rows.first; y <= rows.last; ++y) {
+        auto pixel = [&](std::int64_t y) {
             const ext G = stored(line.E - ((y + line.E) - b));
             const ext radicand = SS - G * G;
             if ((!columnInside || y < 0 || y >= H) && lineQuiet && radicand >= 1 &&
                 std::fabs(SmH * G) < kSafeMagnitude)
-                continue;
+                return;
             const double Y = foldrow(static_cast<double>(b - SmH * G / std::sqrt(radicand)), H);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
+        };
+        // Rows inside the picture eight at a time (see runPixelGroups), the rest one by one.
+        constexpr int kLanes = 8;
+        auto group = [&](std::int64_t y0) {
+            double Y[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                const ext G = stored(line.E - ((y0 + l + line.E) - b));
+                Y[l] = static_cast<double>(b - SmH * G / std::sqrt(SS - G * G));
+            }
+            for (int l = 0; l < kLanes; ++l)
+                if (!fitsInt64(Y[l])) return false;
+            for (int l = 0; l < kLanes; ++l)
+                destination.set(x, y0 + l, xiangsujuhe(X, foldrow(Y[l], H), picture));
+            return true;
+        };
+        std::int64_t y = rows.first;
+        if (columnInside) {
+            const std::int64_t first = std::max<std::int64_t>(rows.first, 0);
+            const std::int64_t last = std::min<std::int64_t>(rows.last, H - 1LL);
+            for (; y < first && y <= rows.last; ++y) pixel(y);
+            if (first <= last) {
+                runPixelGroups<kLanes>(first, last, group, pixel);
+                y = last + 1;
+            }
         }
+        for (; y <= rows.last; ++y) pixel(y);
     };
     runPassItems(count, progress, ProgressStep::Step, column);
     fpflags::check();
