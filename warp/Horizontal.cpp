@@ -7,6 +7,7 @@
 
 #include "picture/Precision.h"
 #include "warp/PassItems.h"
+#include "warp/PixelGroups.h"
 #include "warp/Sampler.h"
 #include "warp/ShrinkColumn.h"
 #include "warp/Vertical.h"
@@ -41,15 +42,40 @@ void horizontalExpandInto(const Picture& picture, int a, int b, int R, int D,
         const bool rowInside = y >= 0 && y < H;
         const ext SmH = line.S - line.h;
         const ext SS = line.S * line.S;
-        for (std::int64_t x = columns.first; x <= columns.last; ++x) {
+        auto pixel = [&](std::int64_t x) {
             const ext G = stored(line.E - ((x + line.E) - a));
             const ext radicand = SS - G * G;
             if ((!rowInside || x < 0 || x >= W) && lineQuiet && radicand >= 1 &&
                 std::fabs(SmH * G) < kSafeMagnitude)
-                continue;
+                return;
             const double X = foldcolumn(static_cast<double>(a - SmH * G / std::sqrt(radicand)), W);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
+        };
+        // Columns inside the picture eight at a time (see runPixelGroups), the rest one by one.
+        constexpr int kLanes = 8;
+        auto group = [&](std::int64_t x0) {
+            double X[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                const ext G = stored(line.E - ((x0 + l + line.E) - a));
+                X[l] = static_cast<double>(a - SmH * G / std::sqrt(SS - G * G));
+            }
+            for (int l = 0; l < kLanes; ++l)
+                if (!fitsInt64(X[l])) return false;
+            for (int l = 0; l < kLanes; ++l)
+                destination.set(x0 + l, y, xiangsujuhe(foldcolumn(X[l], W), Y, picture));
+            return true;
+        };
+        std::int64_t x = columns.first;
+        if (rowInside) {
+            const std::int64_t first = std::max<std::int64_t>(columns.first, 0);
+            const std::int64_t last = std::min<std::int64_t>(columns.last, W - 1LL);
+            for (; x < first && x <= columns.last; ++x) pixel(x);
+            if (first <= last) {
+                runPixelGroups<kLanes>(first, last, group, pixel);
+                x = last + 1;
+            }
         }
+        for (; x <= columns.last; ++x) pixel(x);
     };
     runPassItems(count, progress, ProgressStep::Step, rowItem);
     fpflags::check();
