@@ -140,8 +140,46 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
             const double Y = foldrow(static_cast<double>(y), H);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
         };
-        for (std::int64_t y = b - bandRows + 1; y <= b - 1; ++y) pixel(y);
-        for (std::int64_t y = b + 1LL; y <= b + bandRows - 1; ++y) pixel(y);
+        // Rows inside the picture and the row table eight at a time (see runPixelGroups),
+        // the rest one by one.
+        constexpr int kLanes = 8;
+        const int dx = a - x;
+        auto group = [&](std::int64_t y0) {
+            const RowLine* row = &rows[static_cast<std::size_t>(y0 - firstRow)];
+            int xs[kLanes], ds[kLanes];
+            const ShrinkGeometry::Line* lines[kLanes];
+            double X[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                if (row[l].faults != 0) return false;
+                xs[l] = x;
+                ds[l] = dx;
+                lines[l] = &row[l].line;
+            }
+            ShrinkGeometry::movedGroup<kLanes>(xs, lines, ds, X);
+            for (int l = 0; l < kLanes; ++l)
+                if (!fitsInt64(X[l])) return false;
+            for (int l = 0; l < kLanes; ++l)
+                destination.set(x, y0 + l,
+                                xiangsujuhe(foldcolumn(X[l], W),
+                                            foldrow(static_cast<double>(y0 + l), H), picture));
+            return true;
+        };
+        auto rowsOf = [&](std::int64_t top, std::int64_t bottom) {
+            std::int64_t y = top;
+            if (columnInside) {
+                const std::int64_t first = std::max<std::int64_t>({top, 0, firstRow});
+                const std::int64_t last = std::min<std::int64_t>(
+                    {bottom, H - 1LL, firstRow + static_cast<std::int64_t>(rows.size()) - 1});
+                for (; y < first && y <= bottom; ++y) pixel(y);
+                if (first <= last) {
+                    runPixelGroups<kLanes>(first, last, group, pixel);
+                    y = last + 1;
+                }
+            }
+            for (; y <= bottom; ++y) pixel(y);
+        };
+        rowsOf(b - bandRows + 1, b - 1LL);
+        rowsOf(b + 1LL, b + bandRows - 1);
     };
     runPassItems(2 * n, progress, ProgressStep::Step, columnItem);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pindle {
@@ -42,6 +43,25 @@ class ShrinkGeometry {
     // with L the radius and Q the offset of the perpendicular line, d the offset of the
     // moved coordinate from the centre (never 0).
     static double moved(int coordinate, const Line& across, int d);
+    // moved() for N coordinates, step by step side by side so that the processor overlaps
+    // their roots and divisions; each with the same operations in the same order.
+    template <int N>
+    static void movedGroup(const int* coordinate, const Line* const* across, const int* d,
+                           double* out) {
+        long double num[N], den[N];
+        for (int l = 0; l < N; ++l) {
+            const long double L = across[l]->radius;
+            const long double depth = L - across[l]->Q;
+            const std::int32_t d2 = squared(d[l]);
+            num[l] = L - std::sqrt(depth * depth + d2);
+            den[l] = std::sqrt(depth * depth / d2 + 1);
+        }
+        for (int l = 0; l < N; ++l) {
+            const long double step = num[l] / den[l];
+            out[l] = static_cast<double>(static_cast<long double>(
+                static_cast<double>(d[l] > 0 ? coordinate[l] - step : coordinate[l] + step)));
+        }
+    }
 
     // Source points, unfolded. Vertical shrink: the row that (x, y) takes inside its column's
     // band, and the row for (a, y) in the centre column. Horizontal shrink: the column that
@@ -52,6 +72,11 @@ class ShrinkGeometry {
     double centreRowSource(int x) const { return static_cast<double>(column(x).centre); }
 
   private:
+    // d*d wrapping round in 32 bits.
+    static std::int32_t squared(int d) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) *
+                                         static_cast<std::uint32_t>(d));
+    }
     int a_, b_;
     long double C_;      // stored
     long double depth_;  // C - D: the depth of the sphere's centre below the plane

@@ -140,8 +140,39 @@ void verticalShrinkInto(const Picture& picture, int a, int b, int R, int D,
             const double Y = foldrow(ShrinkGeometry::moved(static_cast<int>(y), column, v), H);
             destination.set(x, y, xiangsujuhe(X, Y, picture));
         };
-        for (std::int64_t y = b - bandRows + 1; y <= b - 1; ++y) pixel(y);
-        for (std::int64_t y = b + 1LL; y <= b + bandRows - 1; ++y) pixel(y);
+        // Rows inside the picture eight at a time (see runPixelGroups), the rest one by one.
+        constexpr int kLanes = 8;
+        auto group = [&](std::int64_t y0) {
+            int ys[kLanes], ds[kLanes];
+            const ShrinkGeometry::Line* lines[kLanes];
+            double Y[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                ys[l] = static_cast<int>(y0 + l);
+                ds[l] = b - ys[l];
+                lines[l] = &column;
+            }
+            ShrinkGeometry::movedGroup<kLanes>(ys, lines, ds, Y);
+            for (int l = 0; l < kLanes; ++l)
+                if (!fitsInt64(Y[l])) return false;
+            for (int l = 0; l < kLanes; ++l)
+                destination.set(x, y0 + l, xiangsujuhe(X, foldrow(Y[l], H), picture));
+            return true;
+        };
+        auto rowsOf = [&](std::int64_t top, std::int64_t bottom) {
+            std::int64_t y = top;
+            if (columnInside) {
+                const std::int64_t first = std::max<std::int64_t>(top, 0);
+                const std::int64_t last = std::min<std::int64_t>(bottom, H - 1LL);
+                for (; y < first && y <= bottom; ++y) pixel(y);
+                if (first <= last) {
+                    runPixelGroups<kLanes>(first, last, group, pixel);
+                    y = last + 1;
+                }
+            }
+            for (; y <= bottom; ++y) pixel(y);
+        };
+        rowsOf(b - bandRows + 1, b - 1LL);
+        rowsOf(b + 1LL, b + bandRows - 1);
     };
     runPassItems(2 * n, progress, ProgressStep::Step, columnItem);
 
