@@ -155,40 +155,27 @@ WarpDestination Sphericalpengzhang(const Picture& picture, int cx, int cy, int r
         // Inside the picture and the row table, eight pixels at a time (see runPixelGroups);
         // the rest one at a time.
         constexpr int kLanes = 8;
-        std::int64_t laneFirst = top;
-        std::int64_t laneLast = top - 1;  // none
-        if (columnInside) {
-            laneFirst = std::max<std::int64_t>({top, 0, firstRow});
-            laneLast = std::min<std::int64_t>({bottom, H - 1LL, firstRow + rowCount - 1});
-        }
-        std::int64_t y = top;
-        for (; y < laneFirst && y <= bottom; ++y) pixel(y);
-        if (laneFirst <= laneLast) {
-            runPixelGroups<kLanes>(
-                laneFirst, laneLast,
-                [&](std::int64_t y0) {
-                    const BulgeRow* row = &rows[static_cast<std::size_t>(y0 - firstRow)];
-                    int faults = 0;
-                    for (int l = 0; l < kLanes; ++l) faults |= row[l].faults;
-                    if (faults != 0) return false;
-                    double sx[kLanes], sy[kLanes];
-                    for (int l = 0; l < kLanes; ++l)
-                        sx[l] =
-                            static_cast<double>(cx - row[l].OmT * dx / std::sqrt(row[l].OO - dx2));
-                    for (int l = 0; l < kLanes; ++l)
-                        sy[l] =
-                            static_cast<double>(cy - EmL * row[l].dy / std::sqrt(EE - row[l].dy2));
-                    for (int l = 0; l < kLanes; ++l)
-                        if (!fitsInt64(sx[l]) || !fitsInt64(sy[l])) return false;
-                    for (int l = 0; l < kLanes; ++l)
-                        dest.set(x, y0 + l,
-                                 xiangsujuhe(foldcolumn(sx[l], W), foldrow(sy[l], H), picture));
-                    return true;
-                },
-                pixel);
-            y = laneLast + 1;
-        }
-        for (; y <= bottom; ++y) pixel(y);
+        runLine<kLanes>(
+            top, bottom, columnInside ? std::max<std::int64_t>(0, firstRow) : 1,
+            columnInside ? std::min<std::int64_t>(H - 1LL, firstRow + rowCount - 1) : 0,
+            [&](std::int64_t y0) {
+                const BulgeRow* row = &rows[static_cast<std::size_t>(y0 - firstRow)];
+                int faults = 0;
+                for (int l = 0; l < kLanes; ++l) faults |= row[l].faults;
+                if (faults != 0) return false;
+                double sx[kLanes], sy[kLanes];
+                for (int l = 0; l < kLanes; ++l)
+                    sx[l] = static_cast<double>(cx - row[l].OmT * dx / std::sqrt(row[l].OO - dx2));
+                for (int l = 0; l < kLanes; ++l)
+                    sy[l] = static_cast<double>(cy - EmL * row[l].dy / std::sqrt(EE - row[l].dy2));
+                for (int l = 0; l < kLanes; ++l)
+                    if (!fitsInt64(sx[l]) || !fitsInt64(sy[l])) return false;
+                for (int l = 0; l < kLanes; ++l)
+                    dest.set(x, y0 + l,
+                             xiangsujuhe(foldcolumn(sx[l], W), foldrow(sy[l], H), picture));
+                return true;
+            },
+            pixel);
     };
     runPassItems(4 * n, progress, ProgressStep::Step, column);
 

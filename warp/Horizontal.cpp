@@ -55,27 +55,15 @@ void horizontalExpandInto(const Picture& picture, int a, int b, int R, int D,
         constexpr int kLanes = 8;
         auto group = [&](std::int64_t x0) {
             double X[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                const ext G = stored(line.E - ((x0 + l + line.E) - a));
-                X[l] = static_cast<double>(a - SmH * G / std::sqrt(SS - G * G));
-            }
+            g.sources<kLanes>(line, x0, X);
             for (int l = 0; l < kLanes; ++l)
                 if (!fitsInt64(X[l])) return false;
             for (int l = 0; l < kLanes; ++l)
                 destination.set(x0 + l, y, xiangsujuhe(foldcolumn(X[l], W), Y, picture));
             return true;
         };
-        std::int64_t x = columns.first;
-        if (rowInside) {
-            const std::int64_t first = std::max<std::int64_t>(columns.first, 0);
-            const std::int64_t last = std::min<std::int64_t>(columns.last, W - 1LL);
-            for (; x < first && x <= columns.last; ++x) pixel(x);
-            if (first <= last) {
-                runPixelGroups<kLanes>(first, last, group, pixel);
-                x = last + 1;
-            }
-        }
-        for (; x <= columns.last; ++x) pixel(x);
+        runLine<kLanes>(columns.first, columns.last, rowInside ? 0 : 1, rowInside ? W - 1 : 0,
+                        group, pixel);
     };
     runPassItems(count, progress, ProgressStep::Step, rowItem);
     fpflags::check();
@@ -164,19 +152,11 @@ void horizontalShrinkInto(const Picture& picture, int a, int b, int R, int D,
                                             foldrow(static_cast<double>(y0 + l), H), picture));
             return true;
         };
+        const std::int64_t tableLast = firstRow + static_cast<std::int64_t>(rows.size()) - 1;
         auto rowsOf = [&](std::int64_t top, std::int64_t bottom) {
-            std::int64_t y = top;
-            if (columnInside) {
-                const std::int64_t first = std::max<std::int64_t>({top, 0, firstRow});
-                const std::int64_t last = std::min<std::int64_t>(
-                    {bottom, H - 1LL, firstRow + static_cast<std::int64_t>(rows.size()) - 1});
-                for (; y < first && y <= bottom; ++y) pixel(y);
-                if (first <= last) {
-                    runPixelGroups<kLanes>(first, last, group, pixel);
-                    y = last + 1;
-                }
-            }
-            for (; y <= bottom; ++y) pixel(y);
+            runLine<kLanes>(top, bottom, columnInside ? std::max<std::int64_t>(0, firstRow) : 1,
+                            columnInside ? std::min<std::int64_t>(H - 1LL, tableLast) : 0, group,
+                            pixel);
         };
         rowsOf(b - bandRows + 1, b - 1LL);
         rowsOf(b + 1LL, b + bandRows - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "picture/ArithmeticError.h"
@@ -37,6 +38,23 @@ void runPixelGroups(std::int64_t first, std::int64_t last, Group&& group, Single
     fpflags::clear();
     fpflags::raise(before);
     for (y = first; y <= last; ++y) single(y);
+}
+
+// Works the pixels first .. last of a column or row in order: those from groupFirst to
+// groupLast (where the picture and any table the groups read are) through runPixelGroups,
+// the others one at a time. An empty group range (groupFirst > groupLast) works all singly.
+template <int N, typename Group, typename Single>
+void runLine(std::int64_t first, std::int64_t last, std::int64_t groupFirst, std::int64_t groupLast,
+             Group&& group, Single&& single) {
+    groupFirst = std::max(groupFirst, first);
+    groupLast = std::min(groupLast, last);
+    std::int64_t p = first;
+    if (groupFirst <= groupLast) {
+        for (; p < groupFirst; ++p) single(p);
+        runPixelGroups<N>(groupFirst, groupLast, group, single);
+        p = groupLast + 1;
+    }
+    for (; p <= last; ++p) single(p);
 }
 
 }  // namespace pindle

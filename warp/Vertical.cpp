@@ -85,27 +85,15 @@ void verticalExpandInto(const Picture& picture, int a, int b, int R, int D,
         constexpr int kLanes = 8;
         auto group = [&](std::int64_t y0) {
             double Y[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                const ext G = stored(line.E - ((y0 + l + line.E) - b));
-                Y[l] = static_cast<double>(b - SmH * G / std::sqrt(SS - G * G));
-            }
+            g.sources<kLanes>(line, y0, Y);
             for (int l = 0; l < kLanes; ++l)
                 if (!fitsInt64(Y[l])) return false;
             for (int l = 0; l < kLanes; ++l)
                 destination.set(x, y0 + l, xiangsujuhe(X, foldrow(Y[l], H), picture));
             return true;
         };
-        std::int64_t y = rows.first;
-        if (columnInside) {
-            const std::int64_t first = std::max<std::int64_t>(rows.first, 0);
-            const std::int64_t last = std::min<std::int64_t>(rows.last, H - 1LL);
-            for (; y < first && y <= rows.last; ++y) pixel(y);
-            if (first <= last) {
-                runPixelGroups<kLanes>(first, last, group, pixel);
-                y = last + 1;
-            }
-        }
-        for (; y <= rows.last; ++y) pixel(y);
+        runLine<kLanes>(rows.first, rows.last, columnInside ? 0 : 1, columnInside ? H - 1 : 0,
+                        group, pixel);
     };
     runPassItems(count, progress, ProgressStep::Step, column);
     fpflags::check();
@@ -159,17 +147,8 @@ void verticalShrinkInto(const Picture& picture, int a, int b, int R, int D,
             return true;
         };
         auto rowsOf = [&](std::int64_t top, std::int64_t bottom) {
-            std::int64_t y = top;
-            if (columnInside) {
-                const std::int64_t first = std::max<std::int64_t>(top, 0);
-                const std::int64_t last = std::min<std::int64_t>(bottom, H - 1LL);
-                for (; y < first && y <= bottom; ++y) pixel(y);
-                if (first <= last) {
-                    runPixelGroups<kLanes>(first, last, group, pixel);
-                    y = last + 1;
-                }
-            }
-            for (; y <= bottom; ++y) pixel(y);
+            runLine<kLanes>(top, bottom, columnInside ? 0 : 1, columnInside ? H - 1 : 0, group,
+                            pixel);
         };
         rowsOf(b - bandRows + 1, b - 1LL);
         rowsOf(b + 1LL, b + bandRows - 1);

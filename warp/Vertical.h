@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "picture/Picture.h"
@@ -51,6 +52,17 @@ class ExpandGeometry {
 
     // The unfolded source coordinate for position p on the line (stored).
     double source(const Line& line, std::int64_t p) const;
+    // The same for the N positions p0 .. p0 + N - 1, worked out side by side so that the
+    // processor overlaps their roots and divisions; each with source()'s operations.
+    template <int N>
+    void sources(const Line& line, std::int64_t p0, double* out) const {
+        const long double SmH = line.S - line.h;
+        const long double SS = line.S * line.S;
+        for (int l = 0; l < N; ++l) {
+            const long double G = static_cast<double>(line.E - ((p0 + l + line.E) - centre_));
+            out[l] = static_cast<double>(centre_ - SmH * G / std::sqrt(SS - G * G));
+        }
+    }
 
   private:
     int centre_;
