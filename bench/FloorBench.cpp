@@ -35,33 +35,44 @@ Colour blend(double x, double y, const std::uint8_t* p) {
 }
 
 // Per pixel: `roots` square roots and `divisions` divisions in two independent chains (as the
-// two source coordinates of a pass are), each rounded to a double, then one blend.
+// two source coordinates of a pass are), each rounded to a double, then one blend. Eight
+// pixels are worked side by side, step by step, as the passes work a column's pixels.
 template <int roots, int divisions>
 void floorLoop(benchmark::State& state) {
     const std::uint8_t neighbours[12] = {10, 200, 30, 40, 50, 160, 70, 80, 90, 100, 110, 120};
+    constexpr int kLanes = 8;
     std::uint32_t sum = 0;
     std::int64_t pixels = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 4096; ++i) {
-            const ext v = 250000.0L + (i & 511);
-            ext a = 40 + (i & 7) * 0.25L;
-            ext b = 70 + (i & 15) * 0.125L;
-            for (int k = 0; k < roots; ++k) {
-                if (k % 2 == 0)
-                    a = a + std::sqrt(v - k * 77);
-                else
-                    b = b + std::sqrt(v - k * 91);
+        for (int i = 0; i < 4096; i += kLanes) {
+            ext v[kLanes], a[kLanes], b[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                v[l] = 250000.0L + ((i + l) & 511);
+                a[l] = 40 + ((i + l) & 7) * 0.25L;
+                b[l] = 70 + ((i + l) & 15) * 0.125L;
             }
-            for (int k = 0; k < divisions; ++k) {
-                if (k % 2 == 0)
-                    a = (a * 13) / (v + k);
-                else
-                    b = (b * 17) / (v - k);
-            }
+            for (int k = 0; k < roots; ++k)
+                for (int l = 0; l < kLanes; ++l) {
+                    if (k % 2 == 0)
+                        a[l] = a[l] + std::sqrt(v[l] - k * 77);
+                    else
+                        b[l] = b[l] + std::sqrt(v[l] - k * 91);
+                }
+            for (int k = 0; k < divisions; ++k)
+                for (int l = 0; l < kLanes; ++l) {
+                    if (k % 2 == 0)
+                        a[l] = (a[l] * 13) / (v[l] + k);
+                    else
+                        b[l] = (b[l] * 17) / (v[l] - k);
+                }
             // Points inside the block, as a pass's folded source points are.
-            const double x = static_cast<double>(100 + (a - static_cast<std::int64_t>(a)));
-            const double y = static_cast<double>(200 + (b - static_cast<std::int64_t>(b)));
-            sum += blend(x, y, neighbours);
+            for (int l = 0; l < kLanes; ++l) {
+                const double x =
+                    static_cast<double>(100 + (a[l] - static_cast<std::int64_t>(a[l])));
+                const double y =
+                    static_cast<double>(200 + (b[l] - static_cast<std::int64_t>(b[l])));
+                sum += blend(x, y, neighbours);
+            }
         }
         pixels += 4096;
     }
