@@ -307,6 +307,7 @@ struct Png {
     unsigned seed = 1;
     // The tRNS colour written as an alpha channel instead (0 for that colour).
     bool keyAsAlpha = false;
+    double gamma = 0;  // a gAMA chunk where not 0
     // Sample s of pixel (x, y); random where not given.
     std::function<unsigned(int x, int y, int s)> sample = {};
 };
@@ -325,6 +326,7 @@ struct PngLayout {
     std::vector<png_byte> alphas;  // tRNS of a palette image
     png_color_16 key;              // tRNS of other images
     bool trns;
+    double gamma;             // a gAMA chunk where not 0
     std::vector<Bytes> rows;  // as stored
 };
 
@@ -347,6 +349,7 @@ bool writePng(const PngLayout& l, Bytes& out) {
     } else if (l.trns) {
         png_set_tRNS(png, info, nullptr, 0, &l.key);
     }
+    if (l.gamma != 0) png_set_gAMA(png, info, l.gamma);
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)
@@ -398,8 +401,8 @@ Bytes pngBytes(const Png& p) {
             samples[y] = withAlpha;
         }
 
-    PngLayout layout{p.width, p.height, p.bitDepth, colourType, p.interlaced,
-                     {},      {},       key,        trns,       {}};
+    PngLayout layout{p.width, p.height, p.bitDepth, colourType, p.interlaced, {}, {},
+                     key,     trns,     p.gamma,    {}};
     layout.palette.resize(static_cast<std::size_t>(p.paletteSize));
     layout.alphas.resize(static_cast<std::size_t>(p.paletteSize) * 2 / 3);
     for (png_color& c : layout.palette)
@@ -501,6 +504,15 @@ TEST(IconDecoder, PngsOfEveryKindReadAsQtReadsThem) {
                         const Bytes oracleFile = pngIcon(oracle);
                         expectAsQt(describe(p), pngIcon(p), {}, &oracleFile);
                     }
+    // A gamma chunk changes nothing: Qt's reader applied no gamma.
+    for (double gamma : {1.0, 0.2, 0.45455}) {
+        Png rgb{20, 10, PNG_COLOR_TYPE_RGB, 8};
+        rgb.gamma = gamma;
+        expectAsQt("gamma " + std::to_string(gamma), pngIcon(rgb));
+        Png rgba{20, 10, PNG_COLOR_TYPE_RGB_ALPHA, 16};
+        rgba.gamma = gamma;
+        expectAsQt("16-bit, gamma " + std::to_string(gamma), pngIcon(rgba));
+    }
 }
 
 TEST(IconDecoder, SixteenBitSamplesOfEveryValue) {
