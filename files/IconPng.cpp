@@ -15,6 +15,7 @@
 // refused.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -103,8 +104,8 @@ class PixelFormat {
             png_colorp palette = nullptr;
             int count = 0;
             png_get_PLTE(png, info, &palette, &count);
-            paletteSize_ = count;
-            for (int i = 0; i < count; ++i) {
+            paletteSize_ = std::min(count, 256);  // libpng keeps no more
+            for (int i = 0; i < paletteSize_; ++i) {
                 const unsigned a =
                     trns && transAlpha != nullptr && i < transCount ? transAlpha[i] : 255;
                 palette_[i] = {palette[i].red, palette[i].green, palette[i].blue,
