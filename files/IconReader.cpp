@@ -1,18 +1,16 @@
-// Icons: our own look at the directory chooses the image and checks every size claim;
-// Qt's ICO reader then decodes the chosen image.
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
+// Icons: our own look at the directory chooses the image and checks every size claim; the
+// chosen image, a bitmap or a PNG image, is then decoded straight into the picture
+// (IconBitmap.cpp, IconPng.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/FileErrors.h"
-#include "files/QtPicture.h"
+#include "files/IconImages.h"
 #include "files/Readers.h"
 
 namespace pindle::files {
@@ -20,9 +18,6 @@ namespace pindle::files {
 namespace {
 
 constexpr std::uint64_t kMaxIconBytes = 64u << 20;
-// Qt refuses to allocate images beyond its own limit (128 MB by default); ours is the
-// picture limit as 32-bit pixels.
-constexpr int kQtAllocationLimitMb = static_cast<int>(kMaxPixels * 4 >> 20);
 
 [[noreturn]] void damaged(const std::string& what) {
     throw IconError("Damaged icon file: " + what);
@@ -37,7 +32,10 @@ struct Entry {
     int index;
     std::int64_t width, height;  // as the decoder will make it
     int depth;                   // bits per pixel of the stored image
+    bool png;
 };
+
+const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // No chunk of a PNG image claims more bytes than the directory gives the image. The PNG
 // library allocates (and clears) what a chunk's length claims before it finds the bytes
@@ -60,14 +58,13 @@ Entry describe(const std::vector<std::uint8_t>& data, int index, const ReadLimit
     const std::string which = "picture " + std::to_string(index + 1);
     if (std::uint64_t{offset} + bytes > data.size()) damaged(which + " lies outside the file");
     const std::uint8_t* image = data.data() + offset;
-    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (bytes >= 8 && std::equal(png, png + 8, image)) {
+    if (bytes >= 8 && std::equal(kPngSignature, kPngSignature + 8, image)) {
         if (bytes < 8 + 8 + 13) damaged(which + " is cut short");
         checkPngChunks(image, bytes, which);
         const int bitDepth = image[24];
         const int colourType = image[25];
         const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-        return {index, be32(image + 16), be32(image + 20), bitDepth * channels};
+        return {index, be32(image + 16), be32(image + 20), bitDepth * channels, true};
     }
     if (bytes < 40) damaged(which + " is cut short");
     // Qt takes the size from the directory, or from the bitmap header where the directory
@@ -93,7 +90,7 @@ Entry describe(const std::vector<std::uint8_t>& data, int index, const ReadLimit
                                  (w * static_cast<std::uint64_t>(bits) + 31) / 32 * 4 * h +
                                  (w + 31) / 32 * 4 * h;
     if (needed > bytes) damaged(which + " is larger than the directory says");
-    return {index, width, height, bits};
+    return {index, width, height, bits, false};
 }
 
 Picture decode(ByteSource& source, const ReadLimits& limits) {
@@ -107,7 +104,7 @@ Picture decode(ByteSource& source, const ReadLimits& limits) {
     if (data.size() < 6 + 16 * static_cast<std::size_t>(count)) damaged("the file is cut short");
 
     // The largest image, of those the deepest; the first of equals.
-    Entry best{-1, 0, 0, 0};
+    Entry best{-1, 0, 0, 0, false};
     for (int i = 0; i < count; ++i) {
         const Entry e = describe(data, i, limits);
         checkPictureSize(e.width, e.height, limits);
@@ -117,22 +114,16 @@ Picture decode(ByteSource& source, const ReadLimits& limits) {
             best = e;
     }
 
-    if (QImageReader::allocationLimit() < kQtAllocationLimitMb)
-        QImageReader::setAllocationLimit(kQtAllocationLimitMb);
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                               static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    if (!reader.jumpToImage(best.index))
-        damaged("picture " + std::to_string(best.index + 1) + " cannot be reached");
-    QImage image = reader.read();
-    if (image.isNull())
-        damaged("picture " + std::to_string(best.index + 1) + " cannot be decoded (" +
-                reader.errorString().toStdString() + ")");
-    if (image.width() != best.width || image.height() != best.height)
-        damaged("picture " + std::to_string(best.index + 1) + " is not the size its header gives");
-    return fromQImageOnWhite(std::move(image));
+    const std::uint8_t* entry = &data[6 + 16 * static_cast<std::size_t>(best.index)];
+    const int width = static_cast<int>(best.width);
+    const int height = static_cast<int>(best.height);
+    std::optional<Picture> picture =
+        best.png ? icon::decodePng(data.data() + le32(entry + 12), le32(entry + 8), width, height)
+                 : icon::decodeBitmap(data, entry, width, height);
+    if (!picture)
+        damaged("picture " + std::to_string(best.index + 1) +
+                " cannot be decoded (Unable to read image data)");
+    return std::move(*picture);
 }
 
 }  // namespace

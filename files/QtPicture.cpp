@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/OnWhite.h"
+
 namespace pindle::files {
 
 QImage toQImage(const Picture& picture) {
@@ -29,15 +31,11 @@ Picture fromQImageOnWhite(QImage image) {
             for (int i = 0; i < count; ++i) {
                 const QRgb c = in[x0 + i];
                 const unsigned a = static_cast<unsigned>(qAlpha(c));
-                const unsigned white = 255 * (255 - a);
-                // Exact blend, rounded to nearest: c * a / 255 + 255 * (1 - a / 255).
-                auto blend = [&](int v) {
-                    return static_cast<std::uint8_t>((static_cast<unsigned>(v) * a + white + 127) /
-                                                     255);
-                };
-                piece[static_cast<std::size_t>(i) * 3] = blend(qRed(c));
-                piece[static_cast<std::size_t>(i) * 3 + 1] = blend(qGreen(c));
-                piece[static_cast<std::size_t>(i) * 3 + 2] = blend(qBlue(c));
+                piece[static_cast<std::size_t>(i) * 3] = onWhite(static_cast<unsigned>(qRed(c)), a);
+                piece[static_cast<std::size_t>(i) * 3 + 1] =
+                    onWhite(static_cast<unsigned>(qGreen(c)), a);
+                piece[static_cast<std::size_t>(i) * 3 + 2] =
+                    onWhite(static_cast<unsigned>(qBlue(c)), a);
             }
             picture.writeRow(y, x0, count, piece.data());
         }
