@@ -16,7 +16,6 @@ namespace pindle {
 BulgeGeometry::BulgeGeometry(int cx, int cy, int r, int h)
     : cx_(cx),
       cy_(cy),
-      r_(r),
       h_(h),
       R_(stored(static_cast<ext>(add32(sq32(h), sq32(r))) / static_cast<ext>(mul32(2, h)))) {}
 

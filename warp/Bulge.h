@@ -39,7 +39,7 @@ class BulgeGeometry {
     Point source(const Column& column, int x, int y) const;
     friend WarpDestination Sphericalpengzhang(const Picture&, int, int, int, int, ProgressSink&);
 
-    int cx_, cy_, r_, h_;
+    int cx_, cy_, h_;
     long double R_;
 };
 
