@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BmpHeader.h"
 #include "ResidentMemory.h"
 #include "files/Writers.h"
 #include "picture/Picture.h"
@@ -59,30 +60,9 @@ Outcome runBatch(const fs::path& in, const fs::path& out, const fs::path& peakFi
     return o;
 }
 
-void put16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
-// A BMP's file and information headers, `colours` grey colours, then `data`.
+// A BMP's headers, `colours` colours, then `data`.
 Bytes bmp(int width, int height, int bits, int compression, int colours, const Bytes& data) {
-    Bytes b = {'B', 'M'};
-    const std::uint32_t offBits = 14 + 40 + 4 * static_cast<std::uint32_t>(colours);
-    put32(b, offBits + static_cast<std::uint32_t>(data.size()));
-    put32(b, 0);
-    put32(b, offBits);
-    put32(b, 40);
-    put32(b, static_cast<std::uint32_t>(width));
-    put32(b, static_cast<std::uint32_t>(height));
-    put16(b, 1);
-    put16(b, static_cast<unsigned>(bits));
-    put32(b, static_cast<std::uint32_t>(compression));
-    for (int i = 0; i < 5; ++i) put32(b, 0);
-    for (int i = 0; i < colours; ++i) put32(b, 0x00101010u * static_cast<std::uint32_t>(i));
+    Bytes b = bmpHeader(width, height, bits, compression, colours, data.size());
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
