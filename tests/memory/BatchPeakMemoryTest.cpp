@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BmpHeader.h"
+#include "PngIcon.h"
 #include "ResidentMemory.h"
 #include "files/Writers.h"
 #include "picture/Picture.h"
@@ -25,8 +26,6 @@ namespace {
 
 using namespace test;
 namespace fs = std::filesystem;
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct Outcome {
     int status = -1;        // exit status, -1 when the tool did not exit normally
@@ -147,6 +146,15 @@ TEST_F(BatchPeakMemory, HostileFilesStayWithinTheirDeclaredPicture) {
                      bmp(8192, 8192, 24, 0, 0, fewRows), 3.0 * 8192 * 8192});
     cases.push_back({"JPEG, 8192 x 8192, cut at a third", "cut.jpg", cutJpeg(8192, 1.0 / 3),
                      3.0 * 8192 * 8192});
+    // An icon's PNG image, whole and with its pixel data cut short (the directory gives the
+    // bytes that are there).
+    const Bytes icon = pngIcon(8192, 8192, 8, false);
+    Bytes cutIcon(icon.begin(), icon.begin() + static_cast<std::ptrdiff_t>(icon.size() / 3));
+    for (int i = 0; i < 4; ++i)
+        cutIcon[14 + i] = static_cast<std::uint8_t>((cutIcon.size() - 22) >> (8 * i));
+    cases.push_back({"icon, PNG 8192 x 8192", "png.ico", icon, 3.0 * 8192 * 8192});
+    cases.push_back(
+        {"icon, PNG 8192 x 8192 cut at a third", "cut.ico", cutIcon, 3.0 * 8192 * 8192});
     for (const Case& c : cases) {
         save(dir / c.file, c.bytes);
         measure(c.name, dir / c.file, c.declared, 1.5);
