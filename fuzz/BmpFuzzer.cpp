@@ -4,6 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return pindle::fuzz::readBytes(
-        [](pindle::files::ByteSource& source) { return pindle::files::readBmp(source); }, data,
-        size);
+        [](pindle::files::ByteSource& source) {
+            return pindle::files::readBmp(source, pindle::fuzz::fuzzLimits());
+        },
+        data, size);
 }

@@ -9,9 +9,21 @@
 #include <new>
 
 #include "files/ByteSource.h"
+#include "files/Readers.h"
 #include "picture/Picture.h"
 
 namespace pindle::fuzz {
+
+// The picture limit of the targets: far above what any parsing needs, far below the
+// program's, so that a few bytes claiming a huge picture are refused at once instead of
+// spending seconds on pixels no parser looks at (a 199-byte progressive JPEG claiming
+// 233 megapixels decodes for 10 s under the sanitizers). Reading large pictures is measured
+// by the memory tests.
+inline files::ReadLimits fuzzLimits() {
+    files::ReadLimits limits;
+    limits.maxPixels = std::int64_t{1} << 22;
+    return limits;
+}
 
 // Makes the offscreen QGuiApplication once, quiet: what Qt logs is no finding.
 void startGui();

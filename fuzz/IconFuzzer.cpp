@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return pindle::fuzz::readBytes(
-        [](pindle::files::ByteSource& source) { return pindle::files::readIcon(source); }, data,
-        size);
+        [](pindle::files::ByteSource& source) {
+            return pindle::files::readIcon(source, pindle::fuzz::fuzzLimits());
+        },
+        data, size);
 }

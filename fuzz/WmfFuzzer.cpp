@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](pindle::files::ByteSource& source) {
             const std::vector<std::uint8_t> bytes =
                 source.all(pindle::files::kMaxMetafileBytes, "The metafile is too large");
-            return pindle::files::drawMetafile(pindle::files::MetafileKind::Wmf, bytes, {});
+            return pindle::files::drawMetafile(pindle::files::MetafileKind::Wmf, bytes,
+                                               pindle::fuzz::fuzzLimits());
         },
         data, size);
 }
