@@ -24,6 +24,7 @@
 #include "files/Writers.h"
 #include "main/PindleApplication.h"
 #include "main/PindleMain.h"
+#include "picture/MemoryReuse.h"
 #include "platform/ScriptedPlatform.h"
 #include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
@@ -214,6 +215,7 @@ class Soak {
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepFreedMemoryForReuse();  // as the program does
     QApplication application(argc, argv);
     useProgramFont();
     const int steps = argc > 1 ? std::stoi(argv[1]) : 10000;
