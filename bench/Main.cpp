@@ -4,6 +4,7 @@
 #include "picture/MemoryReuse.h"
 
 int main(int argc, char** argv) {
+    pindle::useHugePageHeap(argv);
     pindle::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
