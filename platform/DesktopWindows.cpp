@@ -22,6 +22,10 @@ constexpr int kX11ToolBarType = 0x8;
 // How long a shown window waits for its frame before it takes the inner size as outer.
 constexpr int kFramePollMs = 50;
 constexpr int kFramePolls = 200;
+// How often the rectangle is applied again while the window is not where it should be: Qt
+// can report a frame before the window manager's last word on it, and a rectangle applied
+// with that frame lands off by its difference.
+constexpr int kMostApplies = 5;
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
 // The frame around a window; none while the window manager has not told it, or while what
@@ -76,20 +80,29 @@ class OuterGeometry : public QObject {
     }
 
   private:
-    void apply() {
+    QRect fitted() const {
         const QRect area = availableArea(window_);
-        const QRect fitted = area.isEmpty() ? outer_ : fitIntoArea(outer_, area);
-        const QMargins frame = frameOf(window_);
-        const QSize inner = fitted.size().shrunkBy(frame);
-        if (window_->size() != inner) window_->resize(inner);
-        if (window_->pos() != fitted.topLeft()) window_->move(fitted.topLeft());
+        return area.isEmpty() ? outer_ : fitIntoArea(outer_, area);
     }
-    // True when the frame is known (and the rectangle has been applied with it).
+    void apply() {
+        const QRect target = fitted();
+        const QMargins frame = frameOf(window_);
+        const QSize inner = target.size().shrunkBy(frame);
+        if (window_->size() != inner) window_->resize(inner);
+        if (window_->pos() != target.topLeft()) window_->move(target.topLeft());
+    }
+    // True when the frame is known and the window has its rectangle, frame included. Until
+    // then each change of the window is a chance to apply the rectangle with the frame known
+    // now, a few times at most.
     bool frameArrived() {
         if (done_ || !window_->isVisible() || frameOf(window_).isNull()) return done_;
+        if (window_->frameGeometry() == fitted() || applies_ >= kMostApplies) {
+            finish();
+            return true;
+        }
+        ++applies_;
         apply();
-        finish();
-        return true;
+        return false;
     }
     void finish() {
         done_ = true;
@@ -102,6 +115,7 @@ class OuterGeometry : public QObject {
     QRect outer_;
     QTimer poll_;
     int polls_ = 0;
+    int applies_ = 0;
     bool done_ = false;
 };
 
