@@ -7,8 +7,11 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
+#include "platform/DialogStacking.h"
 #include "platform/ErrorGuard.h"
 #include "tools/SpeedButton.h"
 #include "tools/ToolSettings.h"
@@ -197,7 +200,40 @@ void TForm1::changeEvent(QEvent* event) {
         if (event->type() == QEvent::WindowStateChange) tools_->hide();
     } else if (isVisible() && (tools_->isMinimized() || !tools_->isVisible())) {
         tools_->showNormal();
+        panelLooks_ = 0;
+        panelRaised_ = false;
+        followPanel();
     }
+}
+
+// The panel is shown when the main window is asked back, which can be before the window
+// manager has brought the main window back: it may then minimise the panel with it, or map
+// the main window over it. For two seconds after, the panel is shown again if it is not, and
+// put on top once when both are on screen (not while a dialog is open, which stays above
+// the panel).
+void TForm1::followPanel() {
+    constexpr int kLooks = 40;
+    constexpr int kLookMs = 50;
+    if (!tools_ || closing_ || isMinimized() || !isVisible() || panelLooks_ >= kLooks) return;
+    ++panelLooks_;
+    if (panelLooks_ > 1) {
+        if (tools_->isMinimized() || !tools_->isVisible()) tools_->showNormal();
+        const QWindow* handle = windowHandle();
+        QWindow* panel = tools_->windowHandle();
+        if (!panelRaised_ && handle && handle->isExposed() && panel && panel->isExposed() &&
+            !StayOnTopLowered::active()) {
+            // Mapped again while the main window was still minimised, the panel can come back
+            // without its stay-on-top state: it is asked for once more.
+            const Qt::WindowFlags flags = tools_->windowFlags();
+            if (flags.testFlag(Qt::WindowStaysOnTopHint)) {
+                panel->setFlags(flags & ~Qt::WindowStaysOnTopHint);
+                panel->setFlags(flags);
+            }
+            tools_->raise();
+            panelRaised_ = true;
+        }
+    }
+    QTimer::singleShot(kLookMs, this, [this] { followPanel(); });
 }
 
 void TForm1::FormClose() {

@@ -113,6 +113,7 @@ class TForm1 : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
+    void followPanel();
     void buildMenus();
     void buildToolBar();
     // Connects a menu item and a tool-bar button to one handler.
@@ -143,6 +144,10 @@ class TForm1 : public QMainWindow {
     QButtonGroup* toolBarGroup_ = nullptr;
     bool shown_ = false;
     bool closing_ = false;  // FormClose has run: the panel stays hidden
+    // Looks at the panel again for a while after the main window came back: see
+    // followPanel().
+    int panelLooks_ = 0;
+    bool panelRaised_ = false;
 
     Picture restorepicture_;
     HistoryRing history_;

@@ -181,7 +181,11 @@ TEST_F(DesktopTest, PanelLeavesAndReturnsWithTheMainWindow) {
     form.activateWindow();
     EXPECT_TRUE(waitUntil([&] {
         return desktop().viewable(main()) && desktop().viewable(panel()) && panelOnTop();
-    })) << "both come back, the panel on top";
+    })) << "both come back, the panel on top; main viewable "
+        << desktop().viewable(main()) << " state " << desktop().wmState(main()) << " level "
+        << level(main()) << ", panel viewable " << desktop().viewable(panel()) << " state "
+        << desktop().wmState(panel()) << " level " << level(panel()) << " states "
+        << desktop().atoms(panel(), "_NET_WM_STATE").join(' ').toStdString();
     EXPECT_EQ(desktop().wmState(panel()), 1);
 }
 
