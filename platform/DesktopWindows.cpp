@@ -22,10 +22,11 @@ constexpr int kX11ToolBarType = 0x8;
 // How long a shown window waits for its frame before it takes the inner size as outer.
 constexpr int kFramePollMs = 50;
 constexpr int kFramePolls = 200;
-// How often the rectangle is applied again while the window is not where it should be: Qt
-// can report a frame before the window manager's last word on it, and a rectangle applied
-// with that frame lands off by its difference.
-constexpr int kMostApplies = 5;
+// While the window is not where it should be, the rectangle is applied again every quarter
+// of a second, a few seconds at most: Qt can report a frame or a screen area before the
+// window manager's last word on them, and a rectangle applied with those lands off.
+constexpr int kPollsBetweenApplies = 5;
+constexpr int kMostApplies = 20;
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
 // The frame around a window; none while the window manager has not told it, or while what
@@ -57,7 +58,7 @@ class OuterGeometry : public QObject {
         window->installEventFilter(this);
         poll_.setInterval(kFramePollMs);
         connect(&poll_, &QTimer::timeout, this, [this] {
-            if (!frameArrived() && ++polls_ >= kFramePolls) finish();
+            if (!frameArrived(true) && ++polls_ >= kFramePolls) finish();
         });
         if (window->isVisible()) poll_.start();
     }
@@ -91,17 +92,24 @@ class OuterGeometry : public QObject {
         if (window_->size() != inner) window_->resize(inner);
         if (window_->pos() != target.topLeft()) window_->move(target.topLeft());
     }
-    // True when the frame is known and the window has its rectangle, frame included. Until
-    // then each change of the window is a chance to apply the rectangle with the frame known
-    // now, a few times at most.
-    bool frameArrived() {
+    // True when the frame is known and the window has its rectangle, frame included. The
+    // rectangle is applied with the frame as soon as the frame is known, and again from the
+    // poll while the window is elsewhere.
+    bool frameArrived(bool fromPoll = false) {
         if (done_ || !window_->isVisible() || frameOf(window_).isNull()) return done_;
-        if (window_->frameGeometry() == fitted() || applies_ >= kMostApplies) {
+        if (window_->frameGeometry() == fitted()) {
             finish();
             return true;
         }
-        ++applies_;
-        apply();
+        if (applies_ == 0 || (fromPoll && ++sinceApply_ >= kPollsBetweenApplies)) {
+            if (applies_ >= kMostApplies) {
+                finish();
+                return true;
+            }
+            ++applies_;
+            sinceApply_ = 0;
+            apply();
+        }
         return false;
     }
     void finish() {
@@ -116,6 +124,7 @@ class OuterGeometry : public QObject {
     QTimer poll_;
     int polls_ = 0;
     int applies_ = 0;
+    int sinceApply_ = 0;
     bool done_ = false;
 };
 
