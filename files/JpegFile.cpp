@@ -289,6 +289,14 @@ Picture readJpeg(ByteSource& source, const ReadLimits& limits) {
     return picture;
 }
 
+Photo readJpegPhoto(ByteSource& source, const ReadLimits& limits) {
+    return Photo{readJpeg(source, limits), {}};
+}
+
+void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata&) {
+    writeJpeg(picture, out);
+}
+
 void writeJpeg(const Picture& picture, std::FILE* out) {
     if (picture.isEmpty()) throw EmptyPictureError();
     EncodeState state;

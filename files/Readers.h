@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "files/ByteSource.h"
+#include "files/Photo.h"
 #include "picture/Picture.h"
 #include "picture/PictureLimits.h"
 
@@ -37,6 +38,8 @@ Picture readBmp(ByteSource& source, const ReadLimits& limits = {});
 // greyscale and CMYK/YCCK files. Recoverable damage (libjpeg warnings) gives the picture as
 // libjpeg decodes it, as its own tools do.
 Picture readJpeg(ByteSource& source, const ReadLimits& limits = {});
+// The same, with the file's EXIF, XMP and colour profile, the picture upright and in sRGB.
+Photo readJpegPhoto(ByteSource& source, const ReadLimits& limits = {});
 
 // ICO: the largest image of the file, of those the deepest, drawn on white. Every failure
 // is an IconError.

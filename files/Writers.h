@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "files/Photo.h"
 #include "picture/Picture.h"
 
 namespace pindle::files {
@@ -13,6 +14,9 @@ namespace pindle::files {
 // Throws EmptyPictureError for a 0 x 0 picture, FileError when libjpeg fails (a side over
 // 65500 pixels, say, or a write error).
 void writeJpeg(const Picture& picture, std::FILE* out);
+// The same, carrying a photo's EXIF and XMP over (orientation 1, no thumbnail, sRGB).
+// Empty metadata writes exactly what writeJpeg(picture, out) writes.
+void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata& metadata);
 
 // An uncompressed 24-bit BMP with the 14-byte file header and the 40-byte info header,
 // rows bottom-up. Throws EmptyPictureError for a 0 x 0 picture.
