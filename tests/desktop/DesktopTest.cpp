@@ -1,7 +1,13 @@
 // The program on a real desktop (X11 under Xvfb with openbox): what only a window manager
 // shows. Dialogs are real; a timer looks at the desktop while one is open, then closes it.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -10,6 +16,7 @@
 #include "main/PindleMain.h"
 #include "platform/QtPlatform.h"
 #include "tests/desktop/DesktopEnvironment.h"
+#include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -93,6 +100,69 @@ class DesktopTest : public ::testing::Test {
     std::unique_ptr<PindleApplication> program;
 };
 
+// Counts the Escape key presses that reach the application while it is installed; installed
+// after a dialog opened, it sees them before the dialog's own filters.
+class EscapeCounter : public QObject {
+  public:
+    EscapeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
+};
+
+// Steps run one after another from a timer, so that they go on while a modal dialog runs its
+// own event loop: each waits until its condition holds, then acts.
+class StepRunner : public QObject {
+  public:
+    struct Step {
+        QString what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void start(std::vector<Step> steps) {
+        steps_ = std::move(steps);
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    bool done() const { return next_ >= steps_.size() || !failure.isEmpty(); }
+    QString waitingFor() const { return next_ < steps_.size() ? steps_[next_].what : QString(); }
+    QString failure;
+
+  private:
+    void poll() {
+        if (polling_ || done()) return;  // an action may run a dialog's loop
+        polling_ = true;
+        while (!done() && steps_[next_].ready()) {
+            const std::size_t step = next_++;
+            if (steps_[step].act) steps_[step].act();
+        }
+        polling_ = false;
+        if (done()) timer_.stop();
+    }
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool polling_ = false;
+    QTimer timer_;
+};
+
+// A desktop command on the test's X server, started without waiting for it.
+std::unique_ptr<QProcess> startCommand(const QStringList& command) {
+    auto process = std::make_unique<QProcess>();
+    process->start(command.first(), command.mid(1));
+    return process;
+}
+
+QStringList clickAt(const QPoint& global) {
+    return {QStringLiteral("xdotool"),   QStringLiteral("mousemove"), QString::number(global.x()),
+            QString::number(global.y()), QStringLiteral("click"),     QStringLiteral("1")};
+}
+
 TEST_F(DesktopTest, PanelCannotBeMinimisedOrMaximisedAndStaysOnTop) {
     const QStringList allowed = desktop().atoms(panel(), "_NET_WM_ALLOWED_ACTIONS");
     ASSERT_FALSE(allowed.isEmpty());
@@ -158,6 +228,102 @@ TEST_F(DesktopTest, QuestionOpenAndFontDialogsOpenAboveThePanel) {
         // Closed: the panel is on top again.
         EXPECT_TRUE(waitUntil([&] { return panelOnTop(); }));
     }
+}
+
+// A question dismissed by an Escape sent to its window (xdotool key --window, an XSendEvent)
+// can leave the key held in the X server: the press arrives through the test extension, the
+// release goes to the question's window, which is gone. The server then repeats Escape for
+// good. Every later question and file dialog must still stay open until answered.
+TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
+    TForm1& form = *program->form1;
+    TWork_area& work = *program->workArea;
+    auto modal = [] { return QApplication::activeModalWidget(); };
+    auto shown = [&](QWidget* dialog) {
+        return dialog && managed(dialog->winId()) && desktop().viewable(dialog->winId());
+    };
+    auto center = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    int stuck = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        StepRunner runner;
+        std::unique_ptr<QProcess> command;
+        QPointer<QWidget> dialog;
+        std::unique_ptr<EscapeCounter> escapes;
+        auto run = [&](const QStringList& words) { command = startCommand(words); };
+        auto finished = [&] { return !command || command->state() == QProcess::NotRunning; };
+        // A dialog of the given kind is up; it must then stay up while the held key (if any)
+        // repeats three times.
+        auto dialogUp = [&](auto isKind) {
+            return [&, isKind] {
+                QWidget* now = modal();
+                if (!dialog) {
+                    if (!isKind(now) || !shown(now)) return false;
+                    dialog = now;
+                    escapes = std::make_unique<EscapeCounter>();
+                }
+                return !desktop().keyDown("Escape") || escapes->presses >= 3;
+            };
+        };
+        auto stillUp = [&](const char* what, const std::function<void(QWidget*)>& answer) {
+            return [&, what, answer] {
+                escapes.reset();
+                if (!dialog || modal() != dialog) {
+                    runner.failure =
+                        QString::fromLatin1(what) + QStringLiteral(" closed by itself");
+                    return;
+                }
+                QWidget* up = dialog;
+                dialog = nullptr;
+                answer(up);
+            };
+        };
+        auto isQuestion = [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; };
+        auto isFileDialog = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; };
+        auto reject = [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
+        std::vector<StepRunner::Step> steps = {
+            {"the main window", [&] { return !modal() && finished(); },
+             [&] { run(clickAt(center(work.Image1))); }},
+            {"an unsaved change", [&] { return finished() && form.hasUnsavedChanges(); },
+             [&] { desktop().requestClose(main()); }},
+            {"the close question, focused",
+             [&] {
+                 QWidget* w = modal();
+                 return isQuestion(w) && shown(w) &&
+                        w->windowHandle() == QGuiApplication::focusWindow();
+             },
+             [&] {
+                 run({"xdotool", "key", "--window", QString::number(modal()->winId()), "Escape"});
+             }},
+            {"the question gone", [&] { return finished() && !modal(); },
+             [&] {
+                 if (desktop().keyDown("Escape")) ++stuck;
+                 run(clickAt(center(form.SpeedButton3)));
+             }},
+            {"Open's question", dialogUp(isQuestion),
+             stillUp("Open's question",
+                     [](QWidget* w) {
+                         static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+                     })},
+            {"the open dialog", dialogUp(isFileDialog), stillUp("the open dialog", reject)},
+            {"the main window again", [&] { return !modal() && finished(); },
+             [&] { run(clickAt(center(form.SpeedButton4))); }},
+            {"the save dialog", dialogUp(isFileDialog), stillUp("the save dialog", reject)},
+            {"the end", [&] { return !modal() && finished(); },
+             [&] {
+                 run({"xdotool", "keyup", "Escape"});
+             }},
+            {"the key up", [&] { return finished(); }, nullptr},
+        };
+        runner.start(std::move(steps));
+        const bool completed = waitUntil([&] { return runner.done(); }, 60000);
+        EXPECT_TRUE(runner.failure.isEmpty()) << runner.failure.toStdString();
+        ASSERT_TRUE(completed) << "waiting for " << runner.waitingFor().toStdString();
+        if (!runner.failure.isEmpty()) {
+            if (QWidget* w = modal()) reject(w);
+            return;
+        }
+    }
+    RecordProperty("rounds_with_escape_left_held", stuck);
 }
 
 TEST_F(DesktopTest, FontDialogHasItsOwnTitle) {

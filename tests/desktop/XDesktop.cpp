@@ -202,6 +202,28 @@ int XDesktop::wmState(unsigned long window) {
     return values.empty() ? 0 : static_cast<int>(values[0]);
 }
 
+void XDesktop::requestClose(unsigned long window) {
+    Display* d = dpy(connection_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or tool, as wmctrl sends it
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(d);
+}
+
+bool XDesktop::keyDown(const char* keysymName) {
+    Display* d = dpy(connection_);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+    char keys[32];
+    XQueryKeymap(d, keys);
+    return code != 0 && (keys[code / 8] >> (code % 8) & 1) != 0;
+}
+
 bool waitUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();

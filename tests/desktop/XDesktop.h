@@ -38,6 +38,10 @@ class XDesktop {
     bool viewable(unsigned long window);
     // The ICCCM state: 1 normal, 3 iconic, 0 withdrawn or unknown.
     int wmState(unsigned long window);
+    // Asks the window manager to close the window, as its close box does (_NET_CLOSE_WINDOW).
+    void requestClose(unsigned long window);
+    // Whether the server holds the key of this key symbol name ("Escape") down.
+    bool keyDown(const char* keysymName);
 
   private:
     void* connection_ = nullptr;  // the Xlib display

@@ -1,0 +1,68 @@
+#include "platform/HeldKeys.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace pindle {
+
+namespace {
+
+// The keys the X server holds down now, or false where the program does not run on X11.
+// Defined at the end of the file, after Xlib, whose macros clash with Qt's names.
+bool serverKeysDown(std::array<std::uint8_t, 32>& bits);
+
+bool isDown(const std::array<std::uint8_t, 32>& bits, quint32 code) {
+    return code < 256 && (bits[code / 8] >> (code % 8) & 1) != 0;
+}
+
+}  // namespace
+
+KeysHeldBeforeDialog::KeysHeldBeforeDialog() {
+    serverKeys_ = serverKeysDown(heldAtOpen_);
+    // Filters installed later run first: a nested dialog decides before the one below it.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+KeysHeldBeforeDialog::~KeysHeldBeforeDialog() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const quint32 code = key->nativeScanCode();
+    if (serverKeys_ && isDown(heldAtOpen_, code)) {
+        KeyBits now{};
+        if (serverKeysDown(now) && isDown(now, code)) return true;
+        // Up at last: from here on the key is an ordinary one.
+        heldAtOpen_[code / 8] =
+            static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
+        return type == QEvent::KeyRelease;
+    }
+    if (key->isAutoRepeat()) return !pressedSinceOpen_.contains(key->key());
+    if (type == QEvent::KeyPress) pressedSinceOpen_.insert(key->key());
+    if (type == QEvent::KeyRelease) pressedSinceOpen_.remove(key->key());
+    return false;
+}
+
+}  // namespace pindle
+
+#include <X11/Xlib.h>
+
+namespace pindle {
+namespace {
+
+bool serverKeysDown(std::array<std::uint8_t, 32>& bits) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display) return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(keys[i]);
+    return true;
+}
+
+}  // namespace
+}  // namespace pindle
