@@ -81,6 +81,11 @@ class TForm1 : public QMainWindow {
     void RenewClick();
     // Undo and Redo disabled, slot 1 := the picture, index 1, nothing to undo or redo.
     void resetHistory();
+    // The sketch threshold changed the picture without a push. The sketch becomes one history
+    // state when the user leaves the sketch page or starts another edit
+    // (commitPendingSketch), so it can be undone and redone like any edit.
+    void sketchChanged();
+    void commitPendingSketch();
     const HistoryRing& history() const { return history_; }
     const Picture& restorepicture() const { return restorepicture_; }
     void setRestorePicture(const Picture& picture) { restorepicture_ = picture; }
@@ -151,6 +156,7 @@ class TForm1 : public QMainWindow {
 
     Picture restorepicture_;
     HistoryRing history_;
+    bool sketchPending_ = false;  // the picture is a sketch not yet pushed
     Picture savedpicture_;
 
     // What the open and save dialogs show next: the name and the filter entry chosen last.

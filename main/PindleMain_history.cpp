@@ -12,6 +12,7 @@
 namespace pindle {
 
 void TForm1::backup() {
+    sketchPending_ = false;
     history_.push(workArea_->picture());
     setUndoEnabled(true);
     setRedoEnabled(false);
@@ -20,21 +21,36 @@ void TForm1::backup() {
 // Undo never enables Undo and Redo never enables Redo: the command clicked can only become
 // disabled, and the other one enabled.
 void TForm1::Undo1Click() {
+    commitPendingSketch();
     if (std::optional<Picture> state = history_.undo()) workArea_->setPicture(std::move(*state));
     if (history_.undocount() == 0) setUndoEnabled(false);
     if (history_.redocount() > 0) setRedoEnabled(true);
 }
 
 void TForm1::Redo1Click() {
+    commitPendingSketch();
     if (std::optional<Picture> state = history_.redo()) workArea_->setPicture(std::move(*state));
     if (history_.redocount() == 0) setRedoEnabled(false);
     if (history_.undocount() > 0) setUndoEnabled(true);
 }
 
 void TForm1::resetHistory() {
+    sketchPending_ = false;
     setUndoEnabled(false);
     setRedoEnabled(false);
     history_.reset(workArea_->picture());
+}
+
+// A sketch not yet pushed is an edit like the others: Undo can go back from it, and it
+// replaces what Redo would have brought back.
+void TForm1::sketchChanged() {
+    sketchPending_ = true;
+    setUndoEnabled(true);
+    setRedoEnabled(false);
+}
+
+void TForm1::commitPendingSketch() {
+    if (sketchPending_) backup();
 }
 
 // Restore is not pushed: afterwards the states before it are gone, so it asks first when

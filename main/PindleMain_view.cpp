@@ -1,10 +1,10 @@
 // Zoom and print.
 #include <QPrinter>
 
-#include "main/PindleMain.h"
 #include "files/FileErrors.h"
 #include "files/PicturePrint.h"
 #include "files/Zoom.h"
+#include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
@@ -28,12 +28,14 @@ void TForm1::zoompic(ext xfactor, ext yfactor) {
 // An empty picture has nothing to zoom and pushes nothing.
 void TForm1::SpeedButton8Click() {
     if (workArea_->picture().isEmpty()) return;
+    commitPendingSketch();
     zoompic(kZoomOutFactor, kZoomOutFactor);
     backup();
 }
 
 void TForm1::SpeedButton9Click() {
     if (workArea_->picture().isEmpty()) return;
+    commitPendingSketch();
     zoompic(kZoomInFactor, kZoomInFactor);
     backup();
 }

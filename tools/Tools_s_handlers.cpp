@@ -224,7 +224,10 @@ void TTools::Button1Click() {
 // sketch source from the picture as it is now. The sliders keep their positions. Every entry
 // to page 2 makes a new sketch source, so another page lets the old one go.
 void TTools::TabbedNotebook1Change(int NewTab) {
-    if (NewTab != 2) workArea_.releaseSketchSource();
+    if (NewTab != 2) {
+        workArea_.commitSketch();
+        workArea_.releaseSketchSource();
+    }
     switch (NewTab) {
         case 0:
             settings_.effectfamily = 1;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "filters/Threshold.h"
+#include "main/PindleMain.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FreedMemory.h"
 #include "tools/ToolSettings.h"
@@ -87,6 +88,10 @@ void TWork_area::closeEvent(QCloseEvent* event) {
 
 void TWork_area::guarded(const std::function<void()>& handler) {
     runGuarded(platform_, this, handler, [this] { Timer1->stop(); });
+}
+
+void TWork_area::commitSketch() {
+    form1_.commitPendingSketch();
 }
 
 void TWork_area::releaseSketchSource() {

@@ -87,6 +87,8 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // Lets the sketch source and its drawn results go (on leaving the sketch page, which makes
     // a new source on every entry) and hands the memory back to the system.
     void releaseSketchSource();
+    // A sketch the threshold made becomes a history state (on leaving the sketch page).
+    void commitSketch();
 
     // The picture's cursor for the current tool.
     void setsigncursor();

@@ -133,6 +133,7 @@ void TWork_area::picsobel() {
 void TWork_area::twovalue(int threshold) {
     if (!sketchsource_) return;
     setPicture(pindle::twovalue(*sketchsource_, threshold));
+    form1_.sketchChanged();
 }
 
 }  // namespace pindle

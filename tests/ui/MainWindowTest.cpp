@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
+
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
 
@@ -48,20 +50,62 @@ TEST_F(MainWindowTest, UndoAndRedoEnableTogether) {
     EXPECT_EQ(form().history().historyindex(), 3);
 }
 
-// The sketch threshold changes the picture without a push: Undo shows the state before the
-// last push, and the Redo after it brings that push back, not the sketch.
-TEST_F(MainWindowTest, SketchThresholdIsNotPushed) {
+// A sketch is one history state: it is pushed when the user leaves the sketch page or starts
+// another edit (Undo, Redo, zoom), so Undo goes back to the photo and Redo brings the sketch
+// back; before that, moving the threshold again replaces it rather than adding states.
+TEST_F(MainWindowTest, SketchBecomesOneHistoryState) {
+    struct Case {
+        const char* what;
+        bool editFirst;
+        std::function<void()> leave;  // how the sketch is left; nothing: Undo at once
+    };
+    const Case cases[] = {
+        {"after an edit, Undo on the sketch page", true, nullptr},
+        {"after an edit, leaving the page", true,
+         [&] { tools().TabbedNotebook1->setCurrentIndex(3); }},
+        {"fresh photo, Undo on the sketch page", false, nullptr},
+        {"fresh photo, leaving the page", false,
+         [&] { tools().TabbedNotebook1->setCurrentIndex(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form().resetHistory();
+        tools().setPage(0);
+        if (c.editFirst) click({300, 200});
+        const Picture before = picture();
+        const int index = form().history().historyindex();
+        tools().TabbedNotebook1->setCurrentIndex(2);
+        tools().TrackBar5->setValue(100);
+        tools().TrackBar5->setValue(tools().TrackBar5->value() == 120 ? 110 : 120);
+        const Picture sketch = picture();
+        EXPECT_NE(sketch, before);
+        EXPECT_TRUE(form().Undo1->isEnabled()) << "the sketch can be undone";
+        if (c.leave) {
+            c.leave();
+            EXPECT_EQ(form().history().historyindex(), index + 1) << "one state for the sketch";
+            EXPECT_EQ(picture(), sketch);
+        }
+        form().Undo1->trigger();
+        EXPECT_EQ(picture(), before);
+        EXPECT_TRUE(form().Redo1->isEnabled());
+        form().Redo1->trigger();
+        EXPECT_EQ(picture(), sketch);
+        EXPECT_EQ(form().history().historyindex(), index + 1);
+    }
+}
+
+// A zoom while a sketch is on screen keeps the sketch as a state of its own before the zoom.
+TEST_F(MainWindowTest, ZoomAfterASketchKeepsTheSketch) {
     const Picture original = picture();
-    click({300, 200});
-    const Picture pushed = picture();
     tools().TabbedNotebook1->setCurrentIndex(2);
     tools().TrackBar5->setValue(100);
-    EXPECT_NE(picture(), pushed);
-    EXPECT_EQ(form().history().historyindex(), 2);
+    const Picture sketch = picture();
+    clickButton(form().SpeedButton8);
+    EXPECT_EQ(form().history().historyindex(), 3);
+    form().Undo1->trigger();
+    EXPECT_EQ(picture(), sketch);
     form().Undo1->trigger();
     EXPECT_EQ(picture(), original);
-    form().Redo1->trigger();
-    EXPECT_EQ(picture(), pushed);
 }
 
 TEST_F(MainWindowTest, RestoreAsksFirstAndRestartsTheHistory) {
