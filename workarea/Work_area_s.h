@@ -162,6 +162,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // the stroke's disc radius and colour.
     std::optional<Picture> penbuffer;
     int penRadius_ = 0;
+    QPoint penLast_;  // where the pen's last disc was stamped
     Colour penColour_ = 0;
     // The text box being moved or resized with the left button, from the point in the box
     // where that started.

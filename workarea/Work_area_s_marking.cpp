@@ -215,9 +215,18 @@ void TWork_area::penDisc(int X, int Y) {
                                    std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
 }
 
+// The discs along the way from the last position, so that a fast stroke is no row of dots;
+// only their box is repainted.
 void TWork_area::penStep(ShiftState Shift, int X, int Y) {
     if (!Shift.left || page() != 3 || settings_.marktool != 2 || !penbuffer) return;
-    penDisc(X, Y);
+    const QPoint from = penLast_;
+    penLast_ = QPoint(X, Y);
+    stampStroke(*penbuffer, from.x(), from.y(), X, Y, penRadius_, penColour_);
+    const std::int64_t reach = penRadius_;
+    Image1->commit(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
+                                   std::int64_t{std::min(from.y(), Y)} - reach,
+                                   std::int64_t{std::max(from.x(), X)} + reach + 1,
+                                   std::int64_t{std::max(from.y(), Y)} + reach + 1));
 }
 
 void TWork_area::markingPress(int X, int Y) {
@@ -233,6 +242,7 @@ void TWork_area::markingPress(int X, int Y) {
             penbuffer = picture();
             penRadius_ = settings_.penwidth;
             penColour_ = colour;
+            penLast_ = QPoint(X, Y);
             penDisc(X, Y);
             break;
         case 3: {  // text: the box at the press point, its text reset

@@ -4,7 +4,10 @@
 #include <QBitmap>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -90,6 +93,56 @@ TEST(PenDisc, SkipsPixelsOutsideThePicture) {
     stampDisc(after, -200, 15, 100, kRed);
     stampDisc(after, 5'000'000, -5'000'000, 100, kRed);
     EXPECT_EQ(after, before);
+}
+
+// A pen stroke between two pointer positions: unbroken along the segment, and nothing beyond
+// a disc's reach of it; neighbouring positions give the one disc, the same position nothing.
+TEST(PenStroke, CoversTheWayBetweenTwoPositions) {
+    struct Case {
+        QPoint from, to;
+        int radius;
+    };
+    const Case cases[] = {
+        {{30, 30}, {30, 30}, 3}, {{30, 30}, {31, 29}, 3}, {{5, 50}, {95, 50}, 1},
+        {{50, 5}, {52, 95}, 0},  {{10, 90}, {90, 12}, 4}, {{-40, 20}, {140, 70}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x() << "," << c.from.y() << " -> " << c.to.x()
+                                        << "," << c.to.y() << " r " << c.radius);
+        Picture p(100, 100);
+        stampStroke(p, c.from.x(), c.from.y(), c.to.x(), c.to.y(), c.radius, kRed);
+        if (c.from == c.to) {
+            EXPECT_EQ(p, Picture(100, 100));
+            continue;
+        }
+        const QPointF d = c.to - c.from;
+        const double length = std::hypot(d.x(), d.y());
+        if (std::max(std::abs(d.x()), std::abs(d.y())) <= 1) {
+            Picture disc(100, 100);
+            stampDisc(disc, c.to.x(), c.to.y(), c.radius, kRed);
+            EXPECT_EQ(p, disc);
+            continue;
+        }
+        for (int i = 1; i <= 200; ++i) {  // points of the segment past its start
+            const QPointF at = QPointF(c.from) + d * (i / 200.0);
+            if (std::hypot(at.x() - c.from.x(), at.y() - c.from.y()) < 1) continue;
+            const int x = int(std::lround(at.x()));
+            const int y = int(std::lround(at.y()));
+            if (p.contains(x, y)) {
+                EXPECT_EQ(p.pixel(x, y), kRed) << x << "," << y;
+            }
+        }
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (p.pixel(x, y) != kRed) continue;
+                // Distance from (x, y) to the segment.
+                const QPointF v = QPointF(x, y) - QPointF(c.from);
+                const double t =
+                    std::clamp((v.x() * d.x() + v.y() * d.y()) / (length * length), 0.0, 1.0);
+                const QPointF near = QPointF(c.from) + d * t;
+                EXPECT_LE(std::hypot(x - near.x(), y - near.y()), c.radius + 1.5) << x << "," << y;
+            }
+    }
 }
 
 TEST(DashedLine, HorizontalWidthOneIsDashedOnItsRowOnly) {

@@ -107,11 +107,13 @@ TEST_F(MarkingTest, PenStrokeShowsWhileDrawnAndUndoesInOneStep) {
     press(Qt::LeftButton, {50, 60});
     move({58, 62}, Qt::LeftButton);
     move({-2, 70}, Qt::LeftButton);  // off the picture: only the part inside is stamped
+    // The discs follow the pointer's way, not only the places it was seen.
     Picture expected = original;
     stampDisc(expected, 50, 60, 5, kRed);
-    stampDisc(expected, 58, 62, 5, kRed);
-    stampDisc(expected, -2, 70, 5, kRed);
+    stampStroke(expected, 50, 60, 58, 62, 5, kRed);
+    stampStroke(expected, 58, 62, -2, 70, 5, kRed);
     EXPECT_TRUE(samePicture(picture(), expected, "pen-while-drawn"));
+    for (int x = 0; x <= 58; ++x) EXPECT_EQ(picture().pixel(x, 62 + (58 - x) * 8 / 60), kRed) << x;
     EXPECT_EQ(undos(), 0);
     release(Qt::LeftButton, {-2, 70});
     EXPECT_TRUE(samePicture(picture(), expected, "pen-released"));
@@ -121,6 +123,21 @@ TEST_F(MarkingTest, PenStrokeShowsWhileDrawnAndUndoesInOneStep) {
     EXPECT_EQ(picture(), expected);
     form().Undo1Click();
     EXPECT_EQ(picture(), original);
+}
+
+// A stroke drawn slowly, one pixel at a time, is the disc at every position and nothing
+// else.
+TEST_F(MarkingTest, SlowPenStrokeIsADiscAtEveryPosition) {
+    toPage(3);
+    clickButton(tools().SpeedButton15);
+    const Picture original = picture();
+    const QPoint way[] = {{40, 40}, {41, 40}, {42, 41}, {42, 42}, {41, 43}, {40, 43}, {40, 43}};
+    press(Qt::LeftButton, way[0]);
+    for (const QPoint& at : way) move(at, Qt::LeftButton);
+    release(Qt::LeftButton, way[6]);
+    Picture expected = original;
+    for (const QPoint& at : way) stampDisc(expected, at.x(), at.y(), 3, kRed);
+    EXPECT_TRUE(samePicture(picture(), expected, "pen-slow"));
 }
 
 TEST_F(MarkingTest, LineIsDashedInTheMarkingColourAndUndoesInOneStep) {

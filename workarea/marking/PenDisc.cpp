@@ -26,4 +26,28 @@ void stampDisc(Picture& picture, std::int64_t x, std::int64_t y, int p, Colour c
     }
 }
 
+void stampStroke(Picture& picture, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                 std::int64_t y1, int p, Colour c) {
+    // Bresenham's line, one pixel step at a time in the longer direction.
+    const std::int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const std::int64_t dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const std::int64_t sx = x0 < x1 ? 1 : -1;
+    const std::int64_t sy = y0 < y1 ? 1 : -1;
+    std::int64_t error = dx - dy;
+    std::int64_t x = x0;
+    std::int64_t y = y0;
+    while (x != x1 || y != y1) {
+        const std::int64_t twice = 2 * error;
+        if (twice > -dy) {
+            error -= dy;
+            x += sx;
+        }
+        if (twice < dx) {
+            error += dx;
+            y += sy;
+        }
+        stampDisc(picture, x, y, p, c);
+    }
+}
+
 }  // namespace pindle

@@ -15,4 +15,11 @@ int discHalfHeight(int p, int dx);
 // the picture are skipped. Radius 3 covers 33 pixels, radius 1 a plus of 5.
 void stampDisc(Picture& picture, std::int64_t x, std::int64_t y, int p, Colour c);
 
+// The pen moved from (x0, y0) to (x1, y1): its disc stamped at every pixel step of the
+// straight line between them, (x0, y0) excluded (it was stamped before), so a stroke stays
+// unbroken however fast the pointer moves. For neighbouring positions this is the one disc
+// at (x1, y1); for the same position, nothing.
+void stampStroke(Picture& picture, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                 std::int64_t y1, int p, Colour c);
+
 }  // namespace pindle
