@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -26,6 +28,7 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
     setWindowTitle(programTitle());
     // The tool bar cannot be hidden from a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(true);
     move(5, 10);
     resize(885, 611);
 
@@ -49,18 +52,46 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
 TForm1::~TForm1() = default;
 
 void TForm1::buildMenus() {
-    // No item has a keyboard shortcut.
     File1 = menuBar()->addMenu(QStringLiteral("文件"));
     Open1 = File1->addAction(QStringLiteral("打开图像"));
     Save1 = File1->addAction(QStringLiteral("保存图像"));
+    Print1 = File1->addAction(QStringLiteral("打印"));
     Exit1 = File1->addAction(QStringLiteral("退出"));
     View1 = menuBar()->addMenu(QStringLiteral("编辑"));
     Undo1 = View1->addAction(QStringLiteral("撤消"));
     Redo1 = View1->addAction(QStringLiteral("重做"));
     Renew = View1->addAction(QStringLiteral("还原"));
+    View1->addSeparator();
+    Copy1 = View1->addAction(QStringLiteral("复制"));
+    Paste1 = View1->addAction(QStringLiteral("粘贴"));
     Help1 = menuBar()->addMenu(QStringLiteral("帮助"));
     Online1 = Help1->addAction(QStringLiteral("联机"));
     Help2 = Help1->addAction(QStringLiteral("F.A.Q."));
+    Print1->setObjectName(QStringLiteral("Print1"));
+    Copy1->setObjectName(QStringLiteral("Copy1"));
+    Paste1->setObjectName(QStringLiteral("Paste1"));
+
+    // The keys every desktop program answers to, shown in the menus. Redo takes Ctrl+Y
+    // besides the platform's own sequence.
+    Open1->setShortcuts(QKeySequence::Open);
+    Save1->setShortcuts(QKeySequence::Save);
+    Print1->setShortcuts(QKeySequence::Print);
+    Exit1->setShortcuts(QKeySequence::Quit);
+    Undo1->setShortcuts(QKeySequence::Undo);
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& extra :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redo.contains(extra)) redo.append(extra);
+    Redo1->setShortcuts(redo);
+    Copy1->setShortcuts(QKeySequence::Copy);
+    Paste1->setShortcuts(QKeySequence::Paste);
+    Online1->setShortcuts(QKeySequence::HelpContents);
+    // F10 opens the menu bar, as on other desktops.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(File1->menuAction());
+    });
     File1->setObjectName(QStringLiteral("File1"));
     View1->setObjectName(QStringLiteral("View1"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -123,6 +154,9 @@ void TForm1::buildToolBar() {
     bind(nullptr, SpeedButton16, &TForm1::SpeedButton16Click);
     bind(Online1, SpeedButton7, &TForm1::Online1Click);
     bind(Help2, nullptr, &TForm1::Help2Click);
+    bind(Print1, nullptr, &TForm1::SpeedButton16Click);
+    bind(Copy1, nullptr, &TForm1::Copy1Click);
+    bind(Paste1, nullptr, &TForm1::Paste1Click);
 }
 
 void TForm1::bind(QAction* item, SpeedButton* button, void (TForm1::*handler)()) {

@@ -36,7 +36,7 @@ class TForm1 : public QMainWindow {
     ~TForm1() override;
     // The work area (the one document window) and the tool panel, made after this window.
     void attachWorkArea(TWork_area& workArea);
-    void attachTools(TTools& tools) { tools_ = &tools; }
+    void attachTools(TTools& tools);
 
     Platform& platform() { return platform_; }
     TWork_area& workArea() { return *workArea_; }
@@ -54,6 +54,10 @@ class TForm1 : public QMainWindow {
     QMenu* Help1;
     QAction* Online1;
     QAction* Help2;
+    // Our additions to the menus: Print in File; Copy and Paste in Edit.
+    QAction* Print1;
+    QAction* Copy1;
+    QAction* Paste1;
     // The tool bar and its nine buttons, one exclusive group.
     QToolBar* ToolBar1;
     QWidget* Panel3;
@@ -108,11 +112,20 @@ class TForm1 : public QMainWindow {
     void SpeedButton16Click();
     void Online1Click();
     void Help2Click();
+    // The clipboard: Copy puts the picture there (PNG and the toolkit's image); Paste takes a
+    // picture, or the name or address of a picture file, from there as a new picture, the way
+    // Open takes one (the question first, then restore point, history and first page).
+    void Copy1Click();
+    void Paste1Click();
 
     // Runs a handler under the error guard.
     void run(const std::function<void()>& handler);
 
   protected:
+    // A picture file dropped on the main window (or the tool panel) opens as Open would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -131,6 +144,8 @@ class TForm1 : public QMainWindow {
     // After a picture was opened: it becomes the restore point and the only history state,
     // with the tool panel on its first page.
     void openedPicture();
+    // A picture that came from elsewhere than a file (the clipboard) put on screen as opened.
+    void openPicture(Picture picture);
     // A new picture from the file, read by the reader its name selects; nothing when the
     // file cannot give one, after the message that says why.
     std::optional<Picture> loadpic(const QString& fileName);

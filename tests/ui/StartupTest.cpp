@@ -69,7 +69,6 @@ TEST_F(StartupTest, MainWindowLayout) {
         SCOPED_TRACE(i.caption);
         EXPECT_EQ(i.action->text(), QString::fromUtf8(i.caption));
         EXPECT_EQ(i.action->isEnabled(), i.enabled);
-        EXPECT_TRUE(i.action->shortcut().isEmpty());
     }
     EXPECT_EQ(form().File1->title(), QStringLiteral("文件"));
     EXPECT_EQ(form().View1->title(), QStringLiteral("编辑"));
