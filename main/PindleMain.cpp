@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QShortcut>
@@ -33,6 +34,7 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
     resize(885, 611);
 
     buildMenus();
+    buildViewMenu();
     buildToolBar();
 
     ClientArea = new QMdiArea(this);
@@ -43,6 +45,9 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(19);
     setStatusBar(StatusBar1);
+    ViewScaleLabel = new QLabel(StatusBar1);
+    ViewScaleLabel->setObjectName(QStringLiteral("ViewScaleLabel"));
+    StatusBar1->addPermanentWidget(ViewScaleLabel);
 
     setUndoEnabled(false);
     setRedoEnabled(false);
@@ -103,6 +108,38 @@ void TForm1::buildMenus() {
     Renew->setObjectName(QStringLiteral("Renew"));
     Online1->setObjectName(QStringLiteral("Online1"));
     Help2->setObjectName(QStringLiteral("Help2"));
+}
+
+void TForm1::buildViewMenu() {
+    ViewScale1 = new QMenu(QStringLiteral("视图"), this);
+    ViewScale1->setObjectName(QStringLiteral("ViewScale1"));
+    menuBar()->insertMenu(Help1->menuAction(), ViewScale1);
+    FitView1 = ViewScale1->addAction(QStringLiteral("适合窗口"));
+    ActualSize1 = ViewScale1->addAction(QStringLiteral("实际大小"));
+    ViewIn1 = ViewScale1->addAction(QStringLiteral("放大视图"));
+    ViewOut1 = ViewScale1->addAction(QStringLiteral("缩小视图"));
+    FitView1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    QList<QKeySequence> in = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    if (!in.contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)))
+        in.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    ViewIn1->setShortcuts(in);
+    ViewOut1->setShortcuts(QKeySequence::ZoomOut);
+    connect(FitView1, &QAction::triggered, this, [this] { run([this] { workArea_->fitView(); }); });
+    connect(ActualSize1, &QAction::triggered, this,
+            [this] { run([this] { workArea_->actualSizeView(); }); });
+    connect(ViewIn1, &QAction::triggered, this,
+            [this] { run([this] { workArea_->zoomViewIn(); }); });
+    connect(ViewOut1, &QAction::triggered, this,
+            [this] { run([this] { workArea_->zoomViewOut(); }); });
+}
+
+void TForm1::showViewScale() {
+    const double scale = workArea_->viewScale();
+    const QString percent =
+        QString::number(scale * 100, 'g', scale * 100 >= 100 ? 4 : 3) + QLatin1Char('%');
+    ViewScaleLabel->setText(workArea_->viewFits() ? QStringLiteral("适合窗口 ") + percent
+                                                  : percent);
 }
 
 void TForm1::buildToolBar() {
@@ -171,6 +208,8 @@ void TForm1::run(const std::function<void()>& handler) {
 
 void TForm1::attachWorkArea(TWork_area& workArea) {
     workArea_ = &workArea;
+    workArea.onViewScaleChanged = [this] { showViewScale(); };
+    showViewScale();
     ClientArea->addSubWindow(&workArea);
     // A title bar with minimise and maximise but no close button (nor the system menu that
     // holds Close): closing the work area would lose the picture. Set after adding, which

@@ -12,6 +12,7 @@
 
 class QAction;
 class QButtonGroup;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
@@ -54,7 +55,13 @@ class TForm1 : public QMainWindow {
     QMenu* Help1;
     QAction* Online1;
     QAction* Help2;
-    // Our additions to the menus: Print in File; Copy and Paste in Edit.
+    // Our additions to the menus: Print in File; Copy and Paste in Edit; the View menu, whose
+    // commands change only how large the picture is shown.
+    QMenu* ViewScale1;
+    QAction* FitView1;
+    QAction* ActualSize1;
+    QAction* ViewIn1;
+    QAction* ViewOut1;
     QAction* Print1;
     QAction* Copy1;
     QAction* Paste1;
@@ -71,6 +78,7 @@ class TForm1 : public QMainWindow {
     SpeedButton* SpeedButton16;  // print
     SpeedButton* SpeedButton7;   // online
     QStatusBar* StatusBar1;
+    QLabel* ViewScaleLabel;  // the view scale, at the status bar's right
     QMdiArea* ClientArea;
 
     void FormCreate();
@@ -134,6 +142,8 @@ class TForm1 : public QMainWindow {
     void followPanel();
     void buildMenus();
     void buildToolBar();
+    void buildViewMenu();
+    void showViewScale();
     // Connects a menu item and a tool-bar button to one handler.
     void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
     // Open: shows the open dialog and puts the chosen file's picture on screen; false when

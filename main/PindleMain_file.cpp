@@ -60,6 +60,7 @@ bool TForm1::showFile(const QString& fileName) {
 // The pictures let go here (the earlier history, restore point and sketch) are handed back
 // to the system.
 void TForm1::openedPicture() {
+    workArea_->showNewPicture();
     restorepicture_ = workArea_->picture();
     tools_->setPage(0);
     resetHistory();

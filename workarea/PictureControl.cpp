@@ -21,14 +21,6 @@ ShiftState shiftOf(const QMouseEvent* event, bool secondPress) {
     return s;
 }
 
-// Mouse positions are whole picture pixels.
-int pixelX(const QMouseEvent* event) {
-    return static_cast<int>(std::floor(event->position().x()));
-}
-int pixelY(const QMouseEvent* event) {
-    return static_cast<int>(std::floor(event->position().y()));
-}
-
 }  // namespace
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
@@ -37,11 +29,49 @@ PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
     resize(0, 0);
 }
 
+QSize PictureControl::viewSize() const {
+    return {viewOfPictureSize(picture_.width(), scale_),
+            viewOfPictureSize(picture_.height(), scale_)};
+}
+
+// Mouse positions are whole picture pixels: the one under the middle of the pointer's pixel
+// at the view scale.
+QPoint PictureControl::pixelOf(const QMouseEvent* event) const {
+    const QPointF at = event->position();
+    return toPicture(
+        QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+}
+
+QPoint PictureControl::toView(QPoint p) const {
+    return {static_cast<int>(std::floor(p.x() * scale_)),
+            static_cast<int>(std::floor(p.y() * scale_))};
+}
+
+QRect PictureControl::toView(const QRect& r) const {
+    if (scale_ == 1.0) return r;
+    const QPoint topLeft = toView(r.topLeft());
+    const QPoint end(static_cast<int>(std::ceil((r.right() + 1) * scale_)),
+                     static_cast<int>(std::ceil((r.bottom() + 1) * scale_)));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+QPoint PictureControl::toPicture(QPoint v) const {
+    return {pictureOfView(v.x(), scale_), pictureOfView(v.y(), scale_)};
+}
+
+void PictureControl::setViewScale(double scale) {
+    if (scale == scale_) return;
+    const QRegion old(rect());
+    scale_ = scale;
+    if (viewSize() != size()) resize(viewSize());
+    update();
+    if (repainted_) repainted_(old.united(rect()));
+}
+
 void PictureControl::setPicture(Picture picture) {
     picture_ = std::move(picture);
     const QRegion old(rect());
-    const QSize size(picture_.width(), picture_.height());
-    if (size != this->size()) resize(size);
+    if (viewSize() != size()) resize(viewSize());
     update();
     if (repainted_) repainted_(old.united(rect()));
 }
@@ -49,18 +79,19 @@ void PictureControl::setPicture(Picture picture) {
 void PictureControl::commit(const WarpDestination& destination) {
     destination.commitInto(picture_);
     if (destination.isEmpty()) return;
-    const QRect box(destination.left(), destination.top(), destination.right() - destination.left(),
-                    destination.bottom() - destination.top());
+    const QRect box = toView(QRect(int(destination.left()), int(destination.top()),
+                                   int(destination.right() - destination.left()),
+                                   int(destination.bottom() - destination.top())));
     update(box);
     if (repainted_) repainted_(QRegion(box));
 }
 
 void PictureControl::paintEvent(QPaintEvent* event) {
-    // Only the asked-for part is converted: a large picture costs what is visible.
-    const QRect area = event->rect().intersected(QRect(0, 0, picture_.width(), picture_.height()));
+    // Only the asked-for part is made: a large picture costs what is visible.
+    const QRect area = event->rect().intersected(QRect(QPoint(0, 0), viewSize()));
     if (area.isEmpty()) return;
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), pictureArea(picture_, area));
+    painter.drawImage(area.topLeft(), viewArea(picture_, area, scale_));
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* event) {
@@ -77,8 +108,9 @@ void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
 void PictureControl::press(QMouseEvent* event, bool secondPress) {
     event->accept();
     pressedLast_ = true;
-    const int x = pixelX(event);
-    const int y = pixelY(event);
+    const QPoint at = pixelOf(event);
+    const int x = at.x();
+    const int y = at.y();
     if (!leftHeld_ && !inside(x, y)) return;
     if (event->button() == Qt::LeftButton) {
         leftHeld_ = true;
@@ -89,8 +121,9 @@ void PictureControl::press(QMouseEvent* event, bool secondPress) {
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    const int x = pixelX(event);
-    const int y = pixelY(event);
+    const QPoint at = pixelOf(event);
+    const int x = at.x();
+    const int y = at.y();
     bool click = false;
     if (event->button() == Qt::LeftButton && leftHeld_) {
         click = clickPending_ && inside(x, y);
@@ -109,8 +142,9 @@ void PictureControl::mouseMoveEvent(QMouseEvent* event) {
         leftHeld_ = false;
         clickPending_ = false;
     }
-    const int x = pixelX(event);
-    const int y = pixelY(event);
+    const QPoint at = pixelOf(event);
+    const int x = at.x();
+    const int y = at.y();
     if (!leftHeld_ && !inside(x, y)) return;
     if (target_) target_->pictureMouseMove(shiftOf(event, false), x, y);
 }

@@ -56,7 +56,15 @@ class PictureControl : public QWidget {
     }
 
     const Picture& picture() const { return picture_; }
-    // Replaces the picture; the control takes its size.
+    // The view scale: the control shows the picture that many times its size, never changing
+    // the picture. Mouse positions reach the target as picture pixels at every scale.
+    double viewScale() const { return scale_; }
+    void setViewScale(double scale);
+    // A picture point's place on the control (the top-left corner of its pixel), and back.
+    QPoint toView(QPoint picturePoint) const;
+    QRect toView(const QRect& pictureRect) const;
+    QPoint toPicture(QPoint viewPoint) const;
+    // Replaces the picture; the control takes its size at the view scale.
     void setPicture(Picture picture);
     // The picture takes the destination's box; only that box is repainted.
     void commit(const WarpDestination& destination);
@@ -70,9 +78,14 @@ class PictureControl : public QWidget {
 
   private:
     void press(QMouseEvent* event, bool secondPress);
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+    bool inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height();
+    }
+    QSize viewSize() const;
+    QPoint pixelOf(const QMouseEvent* event) const;
 
     Picture picture_;
+    double scale_ = 1.0;
     PictureMouseTarget* target_ = nullptr;
     std::function<void(const QRegion&)> repainted_;
     bool leftHeld_ = false;      // a left press on the picture holds the mouse

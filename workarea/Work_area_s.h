@@ -43,7 +43,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     QTimer* Timer1;
 
     const Picture& picture() const { return Image1->picture(); }
-    void setPicture(Picture picture) { Image1->setPicture(std::move(picture)); }
+    void setPicture(Picture picture);
     // The picture's tool tip ("hint"); an empty text clears it.
     void setHint(const QString& hint);
 
@@ -92,6 +92,24 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
 
     // The picture's cursor for the current tool.
     void setsigncursor();
+
+    // The view scale (Work_area_s_view.cpp): how large the picture is shown, never a change
+    // of the picture. "Fit" shows the whole picture in the work area (never enlarged) and
+    // follows the work area's size; the steps go from 1/16 to 16.
+    double viewScale() const { return Image1->viewScale(); }
+    bool viewFits() const { return fitView_; }
+    void setViewScale(double scale);
+    void fitView();
+    void actualSizeView() { setViewScale(1.0); }
+    // One step larger or smaller, keeping the picture point under `anchor` (a point of the
+    // scroll view's viewport) in place; without an anchor, the viewport's centre.
+    void zoomViewIn(std::optional<QPoint> anchor = std::nullopt);
+    void zoomViewOut(std::optional<QPoint> anchor = std::nullopt);
+    // A new picture (opened, pasted) is shown whole: fitted when larger than the work area,
+    // otherwise at 1:1.
+    void showNewPicture();
+    // Told whenever the view scale changes (for the status bar).
+    std::function<void()> onViewScaleChanged;
 
     // The pointer circle, drawn over the picture on the work area's surface.
     PointerCircle* pointerCircle = nullptr;
@@ -152,6 +170,9 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     bool shown_ = false;
 
     std::unique_ptr<SketchSource> sketchsource_;
+    bool fitView_ = false;
+    void stepView(int direction, std::optional<QPoint> anchor);
+    double fitScale() const;
 
     // The line's start, pen and colour from its press to its release.
     bool linePressed_ = false;

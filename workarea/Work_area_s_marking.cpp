@@ -6,6 +6,7 @@
 #include <QMoveEvent>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "main/PindleMain.h"
@@ -83,6 +84,9 @@ void TWork_area::buildMarking() {
     Image1->setRepaintHandler([this](const QRegion& area) {
         pointerCircle->paintedOver(area.translated(Image1->pos()));
     });
+    // Ctrl and the wheel change the view scale around the pointer; in fit view the scale
+    // follows the work area's size.
+    ScrollBox->viewport()->installEventFilter(this);
 
     // Scrolling moves the picture control; the text box and the label move with it.
     Image1->installEventFilter(this);
@@ -94,6 +98,22 @@ bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && (event->type() == QEvent::MouseButtonPress ||
                                      event->type() == QEvent::MouseButtonDblClick)) {
         memoPressedLast_ = false;
+    } else if ((watched == ScrollBox->viewport() || watched == Image1) &&
+               event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            QPoint at = wheel->position().toPoint();
+            if (watched == Image1) at = Image1->mapTo(ScrollBox->viewport(), at);
+            guarded([&] {
+                if (wheel->angleDelta().y() > 0)
+                    zoomViewIn(at);
+                else
+                    zoomViewOut(at);
+            });
+            return true;
+        }
+    } else if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) {
+        if (fitView_) guarded([&] { fitView(); });
     } else if (watched == Image1 && event->type() == QEvent::Move) {
         const auto* move = static_cast<QMoveEvent*>(event);
         const QPoint delta = move->pos() - move->oldPos();
@@ -182,7 +202,12 @@ void TWork_area::circleStep(int X, int Y) {
     const int shown = page();
     if (shown != 0 && shown != 1) return;
     if (!pointerCircleShown(X, Y, picture().width(), picture().height())) return;
-    pointerCircle->placecircle(X + Image1->x(), Y + Image1->y(), settings_.warpradius);
+    // The circle's centre is the middle of the pointer's pixel, its radius at the view scale.
+    const double scale = Image1->viewScale();
+    const QPoint centre =
+        Image1->pos() + Image1->toView(QPoint(X, Y)) + QPoint(int(scale / 2), int(scale / 2));
+    pointerCircle->placecircle(centre.x(), centre.y(),
+                               std::max(1, int(std::lround(settings_.warpradius * scale))));
     drawcircle();
 }
 
@@ -246,7 +271,7 @@ void TWork_area::markingPress(int X, int Y) {
             penDisc(X, Y);
             break;
         case 3: {  // text: the box at the press point, its text reset
-            const QPoint at = Image1->pos() + QPoint(X, Y);
+            const QPoint at = Image1->pos() + Image1->toView(QPoint(X, Y));
             Memo1->move(at);
             Memo1->setPlainText(kMemoText);
             Memo1->show();
@@ -345,8 +370,9 @@ void TWork_area::Memo1DblClick() {
     Memo1->hide();
 
     Picture stamped = picture();
-    stampText(stamped, text, font, colour, Label1->size(), Label1->x() - Image1->x(),
-              Label1->y() - Image1->y());
+    // The box's place on the view, in picture pixels.
+    const QPoint at = Image1->toPicture(Label1->pos() - Image1->pos());
+    stampText(stamped, text, font, colour, Label1->size(), at.x(), at.y());
     setPicture(std::move(stamped));
     Label1->hide();
     form1_.backup();

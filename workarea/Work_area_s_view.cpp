@@ -1,0 +1,97 @@
+// The view scale: how large the picture is shown, never a change of the picture.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <array>
+
+#include "workarea/Work_area_s.h"
+#include "workarea/marking/PointerCircle.h"
+
+namespace pindle {
+
+namespace {
+
+// The steps of the view, smallest first.
+constexpr std::array<double, 17> kSteps = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3,
+                                           1.0 / 2,  2.0 / 3,  1.0,     1.5,     2.0,     3.0,
+                                           4.0,      6.0,      8.0,     12.0,    16.0};
+
+}  // namespace
+
+// In fit view a picture of another size is fitted anew.
+void TWork_area::setPicture(Picture picture) {
+    const bool resized =
+        picture.width() != this->picture().width() || picture.height() != this->picture().height();
+    Image1->setPicture(std::move(picture));
+    if (fitView_ && resized) fitView();
+}
+
+double TWork_area::fitScale() const {
+    const QSize room = ScrollBox->maximumViewportSize();
+    const Picture& p = picture();
+    if (p.isEmpty() || room.isEmpty()) return 1.0;
+    const double scale =
+        std::min({1.0, double(room.width()) / p.width(), double(room.height()) / p.height()});
+    return std::clamp(scale, kSteps.front(), 1.0);
+}
+
+void TWork_area::setViewScale(double scale) {
+    fitView_ = false;
+    scale = std::clamp(scale, kSteps.front(), kSteps.back());
+    if (scale != Image1->viewScale()) {
+        pointerCircle->erasecircle();
+        Image1->setViewScale(scale);
+    }
+    if (onViewScaleChanged) onViewScaleChanged();
+}
+
+void TWork_area::fitView() {
+    const double scale = fitScale();
+    if (scale != Image1->viewScale()) {
+        pointerCircle->erasecircle();
+        Image1->setViewScale(scale);
+    }
+    fitView_ = true;
+    if (onViewScaleChanged) onViewScaleChanged();
+}
+
+void TWork_area::showNewPicture() {
+    const QSize room = ScrollBox->maximumViewportSize();
+    if (picture().width() > room.width() || picture().height() > room.height())
+        fitView();
+    else
+        setViewScale(1.0);
+}
+
+void TWork_area::zoomViewIn(std::optional<QPoint> anchor) {
+    stepView(+1, anchor);
+}
+
+void TWork_area::zoomViewOut(std::optional<QPoint> anchor) {
+    stepView(-1, anchor);
+}
+
+void TWork_area::stepView(int direction, std::optional<QPoint> anchor) {
+    const double now = Image1->viewScale();
+    double next = now;
+    if (direction > 0) {
+        const auto up = std::upper_bound(kSteps.begin(), kSteps.end(), now * 1.0001);
+        if (up != kSteps.end()) next = *up;
+    } else {
+        const auto down = std::lower_bound(kSteps.begin(), kSteps.end(), now / 1.0001);
+        if (down != kSteps.begin()) next = *(down - 1);
+    }
+    QWidget* viewport = ScrollBox->viewport();
+    const QPoint at = anchor.value_or(viewport->rect().center());
+    // The picture point under the anchor, in picture pixels with fractions.
+    const QPointF onPicture = QPointF(at - Image1->pos()) / now;
+    setViewScale(next);
+    const QPointF nowAt = onPicture * next + QPointF(Image1->pos());
+    const QPointF shift = nowAt - QPointF(at);
+    ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() +
+                                               qRound(shift.x()));
+    ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() +
+                                             qRound(shift.y()));
+}
+
+}  // namespace pindle
