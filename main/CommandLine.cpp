@@ -18,7 +18,23 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
 
     QStringList files;
-    for (const QString& option : options) {
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& option = options[i];
+        if (option == QStringLiteral("--lang") || option.startsWith(QStringLiteral("--lang="))) {
+            QString value = option.mid(7);
+            if (option == QStringLiteral("--lang"))
+                value = i + 1 < options.size() ? options[++i] : QString();
+            if (value.startsWith(QStringLiteral("zh")))
+                line.language = QStringLiteral("zh_CN");
+            else if (value.startsWith(QStringLiteral("en")))
+                line.language = QStringLiteral("en");
+            else {
+                line.action = CommandLine::Action::Error;
+                line.error = QStringLiteral("--lang takes zh_CN or en, not '%1'").arg(value);
+                return line;
+            }
+            continue;
+        }
         if (option.startsWith(QLatin1Char('-')) && option != QStringLiteral("-")) {
             line.action = CommandLine::Action::Error;
             line.error = QStringLiteral("unknown option %1").arg(option);
@@ -45,6 +61,8 @@ QString helpText(const QString& helpFolder) {
                "EMF, chosen by the name's ending); without FILE the program starts with its\n"
                "sample picture.\n"
                "\n"
+               "  --lang LANG    the language of the texts: zh_CN (Chinese) or en (English);\n"
+               "                 otherwise LANGUAGE, then the user's locale decides\n"
                "  -h, --help     show this text and exit\n"
                "  -v, --version  show the version and exit\n"
                "  --             end of the options (for a FILE whose name starts with \"-\")\n"

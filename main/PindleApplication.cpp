@@ -25,20 +25,61 @@ void useProgramFont() {
     QApplication::setFont(font);
 }
 
-bool useProgramLanguage() {
+namespace {
+
+Language current = Language::Chinese;
+
+}  // namespace
+
+Language languageFor(const QString& flag, const QString& languageVariable,
+                     const QString& localeName) {
+    QString name = flag;
+    if (name.isEmpty()) name = languageVariable.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (name.isEmpty()) name = localeName;
+    return name.startsWith(QStringLiteral("zh")) ? Language::Chinese : Language::English;
+}
+
+Language chooseLanguage(const QString& flag) {
+    return languageFor(flag, qEnvironmentVariable("LANGUAGE"), QLocale::system().name());
+}
+
+Language programLanguage() {
+    return current;
+}
+
+bool useProgramLanguage(Language language) {
     if (!qApp) return false;
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    static QTranslator* translator = nullptr;
-    if (translator) return true;
-    auto* loaded = new QTranslator(qApp);
-    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete loaded;
-        return false;
+    registerResources();
+    // The translators in place, made once and swapped when the language changes.
+    static QTranslator* qtChinese = nullptr;
+    static QTranslator* programEnglish = nullptr;
+    if (!qtChinese) {
+        qtChinese = new QTranslator(qApp);
+        if (!qtChinese->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                             QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete qtChinese;
+            qtChinese = nullptr;
+        }
     }
-    QCoreApplication::installTranslator(loaded);
-    translator = loaded;
-    return true;
+    if (!programEnglish) {
+        programEnglish = new QTranslator(qApp);
+        if (!programEnglish->load(QStringLiteral(":/pindle/i18n/pindle_en.qm"))) {
+            delete programEnglish;
+            programEnglish = nullptr;
+        }
+    }
+    current = language;
+    if (language == Language::Chinese) {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        if (programEnglish) QCoreApplication::removeTranslator(programEnglish);
+        if (qtChinese) QCoreApplication::installTranslator(qtChinese);
+        return qtChinese != nullptr;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (qtChinese) QCoreApplication::removeTranslator(qtChinese);
+    if (programEnglish) QCoreApplication::installTranslator(programEnglish);
+    return programEnglish != nullptr;
 }
 
 PindleApplication::PindleApplication(Platform& platform) {

@@ -57,20 +57,20 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
 TForm1::~TForm1() = default;
 
 void TForm1::buildMenus() {
-    File1 = menuBar()->addMenu(QStringLiteral("文件"));
-    Open1 = File1->addAction(QStringLiteral("打开图像"));
-    Save1 = File1->addAction(QStringLiteral("保存图像"));
-    Print1 = File1->addAction(QStringLiteral("打印"));
-    Exit1 = File1->addAction(QStringLiteral("退出"));
-    View1 = menuBar()->addMenu(QStringLiteral("编辑"));
-    Undo1 = View1->addAction(QStringLiteral("撤消"));
-    Redo1 = View1->addAction(QStringLiteral("重做"));
-    Renew = View1->addAction(QStringLiteral("还原"));
+    File1 = menuBar()->addMenu(tr("文件"));
+    Open1 = File1->addAction(tr("打开图像"));
+    Save1 = File1->addAction(tr("保存图像"));
+    Print1 = File1->addAction(tr("打印"));
+    Exit1 = File1->addAction(tr("退出"));
+    View1 = menuBar()->addMenu(tr("编辑"));
+    Undo1 = View1->addAction(tr("撤消"));
+    Redo1 = View1->addAction(tr("重做"));
+    Renew = View1->addAction(tr("还原"));
     View1->addSeparator();
-    Copy1 = View1->addAction(QStringLiteral("复制"));
-    Paste1 = View1->addAction(QStringLiteral("粘贴"));
-    Help1 = menuBar()->addMenu(QStringLiteral("帮助"));
-    Online1 = Help1->addAction(QStringLiteral("联机"));
+    Copy1 = View1->addAction(tr("复制"));
+    Paste1 = View1->addAction(tr("粘贴"));
+    Help1 = menuBar()->addMenu(tr("帮助"));
+    Online1 = Help1->addAction(tr("联机"));
     Help2 = Help1->addAction(QStringLiteral("F.A.Q."));
     Print1->setObjectName(QStringLiteral("Print1"));
     Copy1->setObjectName(QStringLiteral("Copy1"));
@@ -111,13 +111,13 @@ void TForm1::buildMenus() {
 }
 
 void TForm1::buildViewMenu() {
-    ViewScale1 = new QMenu(QStringLiteral("视图"), this);
+    ViewScale1 = new QMenu(tr("视图"), this);
     ViewScale1->setObjectName(QStringLiteral("ViewScale1"));
     menuBar()->insertMenu(Help1->menuAction(), ViewScale1);
-    FitView1 = ViewScale1->addAction(QStringLiteral("适合窗口"));
-    ActualSize1 = ViewScale1->addAction(QStringLiteral("实际大小"));
-    ViewIn1 = ViewScale1->addAction(QStringLiteral("放大视图"));
-    ViewOut1 = ViewScale1->addAction(QStringLiteral("缩小视图"));
+    FitView1 = ViewScale1->addAction(tr("适合窗口"));
+    ActualSize1 = ViewScale1->addAction(tr("实际大小"));
+    ViewIn1 = ViewScale1->addAction(tr("放大视图"));
+    ViewOut1 = ViewScale1->addAction(tr("缩小视图"));
     FitView1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     QList<QKeySequence> in = QKeySequence::keyBindings(QKeySequence::ZoomIn);
@@ -138,7 +138,7 @@ void TForm1::showViewScale() {
     const double scale = workArea_->viewScale();
     const QString percent =
         QString::number(scale * 100, 'g', scale * 100 >= 100 ? 4 : 3) + QLatin1Char('%');
-    ViewScaleLabel->setText(workArea_->viewFits() ? QStringLiteral("适合窗口 ") + percent
+    ViewScaleLabel->setText(workArea_->viewFits() ? tr("适合窗口") + QLatin1Char(' ') + percent
                                                   : percent);
 }
 
@@ -170,15 +170,15 @@ void TForm1::buildToolBar() {
         toolBarGroup_->addButton(b);
         return b;
     };
-    SpeedButton3 = button("SpeedButton3", 2, "open", QStringLiteral("打开"));
-    SpeedButton4 = button("SpeedButton4", 28, "save", QStringLiteral("保存"));
-    SpeedButton5 = button("SpeedButton5", 54, "undo", QStringLiteral("撤消"), "undo_disabled");
-    SpeedButton10 = button("SpeedButton10", 80, "redo", QStringLiteral("重做"), "redo_disabled");
-    SpeedButton6 = button("SpeedButton6", 106, "restore", QStringLiteral("还原"));
-    SpeedButton8 = button("SpeedButton8", 132, "zoom_out", QStringLiteral("缩小"));
-    SpeedButton9 = button("SpeedButton9", 158, "zoom_in", QStringLiteral("放大"));
-    SpeedButton16 = button("SpeedButton16", 184, "print", QStringLiteral("打印"));
-    SpeedButton7 = button("SpeedButton7", 210, "online", QStringLiteral("联机"));
+    SpeedButton3 = button("SpeedButton3", 2, "open", tr("打开"));
+    SpeedButton4 = button("SpeedButton4", 28, "save", tr("保存"));
+    SpeedButton5 = button("SpeedButton5", 54, "undo", tr("撤消"), "undo_disabled");
+    SpeedButton10 = button("SpeedButton10", 80, "redo", tr("重做"), "redo_disabled");
+    SpeedButton6 = button("SpeedButton6", 106, "restore", tr("还原"));
+    SpeedButton8 = button("SpeedButton8", 132, "zoom_out", tr("缩小"));
+    SpeedButton9 = button("SpeedButton9", 158, "zoom_in", tr("放大"));
+    SpeedButton16 = button("SpeedButton16", 184, "print", tr("打印"));
+    SpeedButton7 = button("SpeedButton7", 210, "online", tr("联机"));
 
     bind(Open1, SpeedButton3, &TForm1::Open1Click);
     bind(Save1, SpeedButton4, &TForm1::Save1Click);

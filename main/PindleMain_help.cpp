@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "main/HelpPages.h"
+#include "main/PindleApplication.h"
 #include "main/PindleMain.h"
 #include "platform/Platform.h"
 
@@ -17,12 +18,16 @@ QUrl helpPage(const QString& name) {
 }  // namespace
 
 // The browser is started without waiting; where none can be started nothing happens.
+// The pages of the program's language: English ones end in "_en".
 void TForm1::Online1Click() {
-    platform_.openUrl(helpPage(QStringLiteral("index.html")));
+    platform_.openUrl(helpPage(programLanguage() == Language::English
+                                   ? QStringLiteral("index_en.html")
+                                   : QStringLiteral("index.html")));
 }
 
 void TForm1::Help2Click() {
-    platform_.openUrl(helpPage(QStringLiteral("faq.html")));
+    platform_.openUrl(helpPage(programLanguage() == Language::English ? QStringLiteral("faq_en.html")
+                                                                      : QStringLiteral("faq.html")));
 }
 
 }  // namespace pindle

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(PINDLE_APP_ID)));
 
     pindle::useProgramFont();
-    pindle::useProgramLanguage();
+    pindle::useProgramLanguage(pindle::chooseLanguage(line.language));
     pindle::QtPlatform platform;
     pindle::PindleApplication program(platform);
     program.start();

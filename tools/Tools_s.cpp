@@ -41,6 +41,17 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString
     return label;
 }
 
+// A slider's caption in a language whose word is longer than the room before the slider is
+// written smaller until it fits (8 pixels at the least).
+void fitLabel(QLabel* label, int room) {
+    QFont font = label->font();
+    while (label->sizeHint().width() > room && font.pixelSize() > 8) {
+        font.setPixelSize(font.pixelSize() - 1);
+        label->setFont(font);
+    }
+    label->adjustSize();
+}
+
 SpeedButton* makeSpeedButton(QWidget* parent, const char* name, int x, int y, const char* glyph,
                              QButtonGroup* group) {
     auto* button = new SpeedButton(parent, QStringLiteral(":/pindle/buttons/") +
@@ -82,18 +93,19 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
       settings_(settings),
       workArea_(workArea) {
     setObjectName(QStringLiteral("Tools"));
-    setWindowTitle(QStringLiteral("工具"));
+    setWindowTitle(tr("工具"));
     markAsToolPalette(this);
     move(629, 90);
     resize(241, 506);
 
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
     TabbedNotebook1->setGeometry(0, 0, 228, 250);
-    const char* captions[] = {"变形", "扭曲", "素描", "标识"};
+    const char* captions[] = {QT_TR_NOOP("变形"), QT_TR_NOOP("扭曲"), QT_TR_NOOP("素描"),
+                              QT_TR_NOOP("标识")};
     QWidget* pages[4];
     for (int i = 0; i < 4; ++i) {
         pages[i] = new QWidget;
-        TabbedNotebook1->addTab(pages[i], QString::fromUtf8(captions[i]));
+        TabbedNotebook1->addTab(pages[i], tr(captions[i]));
     }
     buildDeformPage(pages[0]);
     buildTwistPage(pages[1]);
@@ -112,9 +124,9 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
 }
 
 void TTools::buildDeformPage(QWidget* page) {
-    RadioButton1 = makeRadioButton(page, "RadioButton1", 8, QStringLiteral("球状变形"));
-    RadioButton2 = makeRadioButton(page, "RadioButton2", 32, QStringLiteral("垂直变形"));
-    RadioButton3 = makeRadioButton(page, "RadioButton3", 56, QStringLiteral("水平变形"));
+    RadioButton1 = makeRadioButton(page, "RadioButton1", 8, tr("球状变形"));
+    RadioButton2 = makeRadioButton(page, "RadioButton2", 32, tr("垂直变形"));
+    RadioButton3 = makeRadioButton(page, "RadioButton3", 56, tr("水平变形"));
     RadioButton1->setChecked(true);
 
     Panel1 = new QFrame(page);
@@ -126,12 +138,14 @@ void TTools::buildDeformPage(QWidget* page) {
     SpeedButton2 = makeSpeedButton(Panel1, "SpeedButton2", 56, 8, "pinch", deformGroup_);
     SpeedButton1->setChecked(true);
 
-    Label3 = makeLabel(page, "Label3", 8, 109, QStringLiteral("缩放"));
+    Label3 = makeLabel(page, "Label3", 8, 109, tr("缩放"));
     TrackBar1 = makeTrackBar(page, "TrackBar1", 32, 104, 161, 10, 500, 100);
     Label2 = makeLabel(page, "Label2", 192, 109, QStringLiteral("100"));
-    Label4 = makeLabel(page, "Label4", 8, 149, QStringLiteral("指针"));
+    Label4 = makeLabel(page, "Label4", 8, 149, tr("指针"));
     TrackBar2 = makeTrackBar(page, "TrackBar2", 32, 144, 161, 3, 60, 30);
     Label5 = makeLabel(page, "Label5", 192, 149, QStringLiteral("30"));
+    fitLabel(Label3, 24);
+    fitLabel(Label4, 24);
 }
 
 void TTools::buildTwistPage(QWidget* page) {
@@ -141,20 +155,22 @@ void TTools::buildTwistPage(QWidget* page) {
     SpeedButton12 = makeSpeedButton(page, "SpeedButton12", 64, 8, "twirl_left", twistGroup_);
     SpeedButton3 = makeSpeedButton(page, "SpeedButton3", 112, 8, "smear", twistGroup_);
 
-    Label13 = makeLabel(page, "Label13", 16, 42, QStringLiteral("扩散"));
+    Label13 = makeLabel(page, "Label13", 16, 42, tr("扩散"));
     TrackBar3 = makeTrackBar(page, "TrackBar3", 40, 40, 145, 10, 500, 100);
     Label6 = makeLabel(page, "Label6", 185, 42, QStringLiteral("100"));
-    Label14 = makeLabel(page, "Label14", 16, 75, QStringLiteral("指针"));
+    Label14 = makeLabel(page, "Label14", 16, 75, tr("指针"));
     TrackBar4 = makeTrackBar(page, "TrackBar4", 40, 72, 145, 2, 30, 10);
     Label7 = makeLabel(page, "Label7", 185, 75, QStringLiteral("10"));
+    fitLabel(Label13, 24);
+    fitLabel(Label14, 24);
 
-    Button1 = new QPushButton(QStringLiteral("波浪效果"), page);
+    Button1 = new QPushButton(tr("波浪效果"), page);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(8, 128, 62, 25);
 }
 
 void TTools::buildSketchPage(QWidget* page) {
-    Label8 = makeLabel(page, "Label8", 16, 48, QStringLiteral("调整效果:"));
+    Label8 = makeLabel(page, "Label8", 16, 48, tr("调整效果:"));
     TrackBar5 = makeTrackBar(page, "TrackBar5", 8, 72, 185, 1, 255, 150);
     Label9 = makeLabel(page, "Label9", 198, 75, QStringLiteral("150"));
 }
@@ -164,16 +180,16 @@ void TTools::buildMarkingPage(QWidget* page) {
     SpeedButton14 = makeSpeedButton(page, "SpeedButton14", 16, 32, "line", markingGroup_);
     SpeedButton15 = makeSpeedButton(page, "SpeedButton15", 56, 32, "pen", markingGroup_);
     SpeedButton13 = makeSpeedButton(page, "SpeedButton13", 96, 32, "text", markingGroup_);
-    SpeedButton14->setToolTip(QStringLiteral("直线"));
-    SpeedButton15->setToolTip(QStringLiteral("画笔"));
-    SpeedButton13->setToolTip(QStringLiteral("文本"));
+    SpeedButton14->setToolTip(tr("直线"));
+    SpeedButton15->setToolTip(tr("画笔"));
+    SpeedButton13->setToolTip(tr("文本"));
     SpeedButton14->setChecked(true);
 
     Panel2 = new ClickPanel(page);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(136, 32, 25, 21);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setToolTip(QStringLiteral("选择颜色"));
+    Panel2->setToolTip(tr("选择颜色"));
     Panel2->setAutoFillBackground(true);
     QPalette swatch = Panel2->palette();
     swatch.setColor(QPalette::Window, Qt::red);

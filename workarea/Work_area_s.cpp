@@ -29,7 +29,7 @@ Picture builtInPicture() {
 TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1)
     : platform_(platform), settings_(settings), form1_(form1) {
     setObjectName(QStringLiteral("Work_area"));
-    setWindowTitle(QStringLiteral("工作区域"));
+    setWindowTitle(tr("工作区域"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     ScrollBox = new QScrollArea;
@@ -44,7 +44,7 @@ TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1
     Image1->setTarget(this);
     Image1->setPicture(builtInPicture());
     ScrollBox->setWidget(Image1);
-    setHint(QStringLiteral("单击控制"));
+    setHint(tr("单击控制"));
     setWidget(ScrollBox);
     buildMarking();
 

@@ -56,7 +56,7 @@ void TWork_area::buildMarking() {
     font.setPixelSize(21);
     Memo1->setFont(font);
     setMemoFontColour(Qt::red);
-    Memo1->setToolTip(QStringLiteral("右键编辑字体,双击确定"));
+    Memo1->setToolTip(tr("右键编辑字体,双击确定"));
     // Its own context menu is off: a right press opens the font dialog instead.
     Memo1->setContextMenuPolicy(Qt::PreventContextMenu);
     Memo1->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
