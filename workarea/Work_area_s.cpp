@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "filters/Threshold.h"
+#include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
-#include "platform/FreedMemory.h"
 #include "tools/ToolSettings.h"
 #include "workarea/PictureImage.h"
 #include "workarea/marking/PointerCircle.h"
