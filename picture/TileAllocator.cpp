@@ -188,11 +188,27 @@ SlabPool& slabs() {
     return *pool;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PINDLE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINDLE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 bool inBlock(std::size_t bytes) {
-    return bytes >= kSmallestInBlock && bytes <= kBlockBytes;
+    return tileSlabsInUse() && bytes >= kSmallestInBlock && bytes <= kBlockBytes;
 }
 
 }  // namespace
+
+bool tileSlabsInUse() {
+#if defined(PINDLE_ADDRESS_SANITIZER)
+    return false;
+#else
+    return true;
+#endif
+}
 
 void* allocateTileStorage(std::size_t bytes) {
     if (inBlock(bytes)) return slabs().allocate();

@@ -14,6 +14,10 @@ void* allocateTileStorage(std::size_t bytes);
 // `bytes` as given to allocateTileStorage.
 void freeTileStorage(void* storage, std::size_t bytes) noexcept;
 
+// False under AddressSanitizer: every tile then comes from the C++ heap, where the sanitizer
+// sees a write past a tile's end (inside a slab it would land in the next block unseen).
+bool tileSlabsInUse();
+
 // Gives the system back every empty slab and the pages of the free blocks inside slabs still
 // in use (they come back as zeros when used again).
 void releaseFreeTileStorage() noexcept;

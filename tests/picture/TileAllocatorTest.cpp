@@ -48,6 +48,7 @@ bool holdsFill(Picture& p, int seed) {
 }
 
 TEST(TileAllocator, FreedTilesAreReusedAndReleasedSlabsGoBack) {
+    if (!tileSlabsInUse()) GTEST_SKIP() << "tiles come from the heap in this build";
     releaseFreeTileStorage();
     const TileStorageFigures start = tileStorageFigures();
     std::size_t slabsWhileHeld = 0;
@@ -117,6 +118,7 @@ TEST(TileAllocator, SlabsMayBeBackedByHugePages) {
     std::getline(mode, modes);
     if (modes.find("[always]") == std::string::npos && modes.find("[madvise]") == std::string::npos)
         GTEST_SKIP() << "this system gives no huge pages";
+    if (!tileSlabsInUse()) GTEST_SKIP() << "tiles come from the heap in this build";
     Picture p = filled(256, 256, 6);
     const std::string eligible = mappingField(p.writableTilePixels(0, 0), "THPeligible");
     if (eligible.empty()) GTEST_SKIP() << "this kernel does not say";
