@@ -4,7 +4,6 @@
 #include "picture/MemoryReuse.h"
 
 int main(int argc, char** argv) {
-    pindle::useHugePageHeap(argv);
     pindle::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -13,7 +13,7 @@
 #include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
-#include "platform/FreedMemory.h"
+#include "picture/MemoryReuse.h"
 #include "platform/Platform.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"

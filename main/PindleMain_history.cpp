@@ -2,8 +2,8 @@
 #include <QAction>
 
 #include "main/PindleMain.h"
+#include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
-#include "platform/FreedMemory.h"
 #include "platform/Platform.h"
 #include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"

@@ -39,7 +39,6 @@ int answerEarly(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const int status = answerEarly(argc, argv); status >= 0) return status;
 
-    pindle::useHugePageHeap(argv);
     pindle::keepFreedMemoryForReuse();
     QApplication application(argc, argv);
     // What is left once Qt has taken its own options.

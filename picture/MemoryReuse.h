@@ -2,20 +2,20 @@
 
 namespace pindle {
 
+// The programs' memory settings, in one place. Picture tiles come from their own slabs
+// (TileAllocator.h), which keep freed tiles for reuse and ask for huge pages; these settings
+// cover the other large buffers (a sketch's greys, a reader's rows).
+
 // Lets the C library keep up to a few hundred megabytes of freed memory for reuse instead of
 // handing it back to the system at once. Each whole-picture operation (wave, sketch, zoom)
-// makes a new picture; on a large photo, taking fresh pages from the system and faulting them
-// in costs more than the operation's own arithmetic. Memory is still handed back where large
-// releases happen (returnFreedMemory). Call once, at the start of a program.
+// makes new buffers; on a large photo, taking fresh pages from the system and faulting them
+// in costs more than the operation's own arithmetic. Call once, at the start of a program.
 void keepFreedMemoryForReuse();
 
-// Starts the program again (same process, same arguments) with the C library asked to back
-// its heap with huge pages, where the system offers them: a large photo's tiles are then
-// faulted in 2 MB at a time instead of 4 KB, which halves the time of reading a large photo
-// and of the first whole-picture operations on it. The setting is taken out of the
-// environment again once the program runs, so programs it starts do not inherit it. Returns
-// when the program runs with the setting, or when it cannot have it; call first thing in
-// main(), before any thread starts.
-void useHugePageHeap(char** argv);
+// Hands memory the program has freed back to the system: the tile slabs' free pages and the
+// C library's. After a large picture, its history and its sketch were let go, that is
+// hundreds of megabytes the process would otherwise go on holding. Call it after such
+// releases.
+void returnFreedMemory();
 
 }  // namespace pindle

@@ -5,8 +5,20 @@
 #include <stdexcept>
 
 #include "picture/PictureLimits.h"
+#include "picture/TileAllocator.h"
 
 namespace pindle {
+
+namespace {
+
+// A tile's pixels, undefined until written, with their use count in one block of the tile
+// slabs.
+std::shared_ptr<std::uint8_t[]> newTile(std::size_t bytes) {
+    return std::allocate_shared_for_overwrite<std::uint8_t[]>(TileStorageAllocator<std::uint8_t>{},
+                                                              bytes);
+}
+
+}  // namespace
 
 Picture::Picture(int width, int height) {
     if (width < 0 || height < 0) throw std::invalid_argument("negative picture size");
@@ -25,7 +37,7 @@ Picture::Picture(int width, int height) {
         Tile& tile = white[tx == grid.across() - 1][ty == grid.down() - 1];
         if (!tile) {
             const std::size_t bytes = grid.tilePixels(tx, ty) * 3;
-            tile = std::make_shared_for_overwrite<std::uint8_t[]>(bytes);
+            tile = newTile(bytes);
             std::memset(tile.get(), 0xFF, bytes);
         }
         return tile;
@@ -47,15 +59,14 @@ std::size_t Picture::tileBytes(std::size_t index) const {
 
 void Picture::makeOwnTile(std::size_t index) {
     const std::size_t bytes = tileBytes(index);
-    Tile own = std::make_shared_for_overwrite<std::uint8_t[]>(bytes);
+    Tile own = newTile(bytes);
     std::memcpy(own.get(), tiles_[index].get(), bytes);
     tiles_[index] = std::move(own);
 }
 
 void Picture::discardTile(int tx, int ty) {
     const std::size_t index = grid_.index(tx, ty);
-    if (tiles_[index].use_count() > 1)
-        tiles_[index] = std::make_shared_for_overwrite<std::uint8_t[]>(tileBytes(index));
+    if (tiles_[index].use_count() > 1) tiles_[index] = newTile(tileBytes(index));
 }
 
 void Picture::readRow(int y, int x0, int count, std::uint8_t* rgbOut) const {

@@ -7,8 +7,8 @@
 
 #include "filters/Threshold.h"
 #include "main/PindleMain.h"
+#include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
-#include "platform/FreedMemory.h"
 #include "tools/ToolSettings.h"
 #include "workarea/PictureImage.h"
 #include "workarea/marking/PointerCircle.h"

@@ -80,6 +80,35 @@ check_prefix() {
         fail "the AppStream file does not launch $id.desktop"
     grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version"
 
+    grep -q '<project_license>GPL-2.0-or-later</project_license>' "$metainfo" ||
+        fail "the AppStream file does not give the project's licence"
+
+    # The copyright file in Debian's machine-readable format: every licence a Files
+    # paragraph names has a paragraph of its own with its text.
+    local copyright=$share/doc/pindle/copyright
+    if [[ ! -s $copyright ]]; then
+        fail "share/doc/pindle/copyright is missing or empty"
+    else
+        [[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
+            fail "the copyright file is not in the machine-readable format"
+        out=$(awk -v RS= -F '\n' '
+            $1 ~ /^Files:/ { for (i = 1; i <= NF; ++i) if ($i ~ /^License:/) used[substr($i, 10)] = 1 }
+            $1 ~ /^License:/ && NF > 1 { given[substr($1, 10)] = 1 }
+            END { for (l in used) if (!(l in given)) print l }' "$copyright")
+        [[ -z $out ]] || fail "the copyright file names licences without their text: $out"
+        grep -qx 'Files: \*' "$copyright" && grep -qx 'License: GPL-2.0-or-later' "$copyright" ||
+            fail "the copyright file does not give our code's licence"
+        grep -qx 'Files: resources/models/\*' "$copyright" || fail "the copyright file lacks the face networks"
+    fi
+    # The metafile helper links the GPL-2-only libemf2svg: nothing whose terms GPL-2 does not
+    # allow (LGPL-3 libheif and libde265, Apache-2.0 OpenCV) may be linked with it.
+    local needed
+    needed=$(readelf -d "$root/libexec/pindle/pindle-metafile" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    [[ -n $needed ]] || fail "readelf read no libraries of pindle-metafile"
+    for f in libheif libde265 libopencv; do
+        grep -q "^$f" <<<"$needed" && fail "pindle-metafile links $(grep "^$f" <<<"$needed" | tr '\n' ' ')"
+    done
+
     # The manual pages render without a warning; pindle-batch's shows every operation the
     # tool knows, with its arguments.
     local page text

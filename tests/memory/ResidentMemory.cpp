@@ -5,9 +5,7 @@
 #include <fstream>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "picture/MemoryReuse.h"
 
 namespace pindle::test {
 
@@ -43,9 +41,7 @@ bool resetPeak() {
 }
 
 void trimFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    returnFreedMemory();
 }
 
 }  // namespace pindle::test
