@@ -1,0 +1,138 @@
+#include "files/ColourProfile.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <list>
+#include <mutex>
+
+#include "picture/WorkerPool.h"
+
+namespace pindle::files {
+
+namespace {
+
+// A few recent conversions: a batch of photos mostly shares one profile, and opening one is
+// far dearer than converting a small picture.
+constexpr std::size_t kCachedConversions = 4;
+
+struct CachedConversion {
+    std::vector<std::uint8_t> profile;
+    SampleKind kind;
+    std::shared_ptr<void> transform;  // null for a profile found unusable
+};
+
+std::mutex& cacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The sRGB profile that every conversion ends in; made once, used under cacheMutex().
+cmsHPROFILE srgbOutput() {
+    static const cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    return profile;
+}
+
+bool usableClass(cmsProfileClassSignature c) {
+    return c == cmsSigInputClass || c == cmsSigDisplayClass || c == cmsSigOutputClass ||
+           c == cmsSigColorSpaceClass;
+}
+
+std::shared_ptr<void> makeTransform(const std::vector<std::uint8_t>& bytes, SampleKind kind) {
+    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return nullptr;
+    const cmsHPROFILE input =
+        cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+    if (!input) return nullptr;
+    cmsColorSpaceSignature space = cmsSigRgbData;
+    cmsUInt32Number format = TYPE_RGB_8;
+    if (kind == SampleKind::Grey) {
+        space = cmsSigGrayData;
+        format = TYPE_GRAY_8;
+    } else if (kind == SampleKind::Cmyk) {
+        space = cmsSigCmykData;
+        format = TYPE_CMYK_8_REV;
+    }
+    cmsHTRANSFORM transform = nullptr;
+    if (cmsGetColorSpace(input) == space && usableClass(cmsGetDeviceClass(input))) {
+        const cmsHPROFILE output = srgbOutput();
+        if (output)
+            // No cache of the last colour inside the transform: it would make convert()
+            // unsafe on several threads at once.
+            transform = cmsCreateTransform(input, format, output, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                           cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
+    }
+    cmsCloseProfile(input);
+    if (!transform) return nullptr;
+    return std::shared_ptr<void>(transform, [](void* t) { cmsDeleteTransform(t); });
+}
+
+}  // namespace
+
+SrgbConversion::SrgbConversion(const std::vector<std::uint8_t>& profile, SampleKind kind)
+    : sampleBytes_(kind == SampleKind::Rgb    ? 3
+                   : kind == SampleKind::Grey ? 1
+                                              : 4) {
+    const std::lock_guard<std::mutex> lock(cacheMutex());
+    static std::list<CachedConversion> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->kind == kind && it->profile == profile) {
+            cache.splice(cache.begin(), cache, it);
+            transform_ = it->transform;
+            return;
+        }
+    transform_ = makeTransform(profile, kind);
+    cache.push_front({profile, kind, transform_});
+    if (cache.size() > kCachedConversions) cache.pop_back();
+}
+
+void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* rgbOut,
+                             std::size_t count) const {
+    // LittleCMS counts pixels in 32 bits.
+    constexpr std::size_t kStep = std::size_t{1} << 30;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kStep, count - done);
+        cmsDoTransform(transform_.get(), in + done * sampleBytes_, rgbOut + done * 3,
+                       static_cast<cmsUInt32Number>(n));
+        done += n;
+    }
+}
+
+bool convertToSrgb(Picture& picture, const std::vector<std::uint8_t>& profile, bool grey) {
+    const SrgbConversion conversion(profile, grey ? SampleKind::Grey : SampleKind::Rgb);
+    if (!conversion || picture.isEmpty()) return static_cast<bool>(conversion);
+    const TileGrid& grid = picture.grid();
+    // Tiles of different tile rows may be written on different threads.
+    WorkerPool::current().run(grid.down(), [&](std::int64_t item) {
+        const int ty = static_cast<int>(item);
+        std::vector<std::uint8_t> greys;
+        for (int tx = 0; tx < grid.across(); ++tx) {
+            std::uint8_t* pixels = picture.writableTilePixels(tx, ty);
+            const std::size_t count = grid.tilePixels(tx, ty);
+            if (!grey) {
+                conversion.convert(pixels, pixels, count);
+                continue;
+            }
+            greys.resize(count);
+            for (std::size_t i = 0; i < count; ++i) greys[i] = pixels[i * 3 + 1];
+            conversion.convert(greys.data(), pixels, count);
+        }
+    });
+    return true;
+}
+
+const std::vector<std::uint8_t>& srgbProfileBytes() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> out;
+        const cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        cmsUInt32Number size = 0;
+        if (profile && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+            out.resize(size);
+            if (!cmsSaveProfileToMem(profile, out.data(), &size)) out.clear();
+        }
+        if (profile) cmsCloseProfile(profile);
+        return out;
+    }();
+    return bytes;
+}
+
+}  // namespace pindle::files
