@@ -20,6 +20,7 @@ struct CachedConversion {
     std::vector<std::uint8_t> profile;
     SampleKind kind;
     std::shared_ptr<void> transform;  // null for a profile found unusable
+    bool identity;
 };
 
 std::mutex& cacheMutex() {
@@ -66,6 +67,35 @@ std::shared_ptr<void> makeTransform(const std::vector<std::uint8_t>& bytes, Samp
     return std::shared_ptr<void>(transform, [](void* t) { cmsDeleteTransform(t); });
 }
 
+// Whether the transform gives every colour back unchanged, as for an sRGB profile like the
+// one a saved file carries: then converting would change nothing, and is skipped. Every one
+// of the 2^24 colours is tried (some 50 ms, once per profile), a coarse lattice first so that
+// a profile of other colours is found out at once.
+bool isIdentity(void* transform, SampleKind kind) {
+    if (kind == SampleKind::Cmyk) return false;
+    std::vector<std::uint8_t> in(256 * 3), out(256 * 3);
+    if (kind == SampleKind::Grey) {
+        for (int v = 0; v < 256; ++v)
+            in[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(v);
+        cmsDoTransform(transform, in.data(), out.data(), 256);
+        for (std::size_t v = 0; v < 256; ++v)
+            if (out[v * 3] != v || out[v * 3 + 1] != v || out[v * 3 + 2] != v) return false;
+        return true;
+    }
+    for (int step : {17, 1})
+        for (int r = 0; r < 256; r += step)
+            for (int g = 0; g < 256; g += step) {
+                for (int b = 0; b < 256; ++b) {
+                    in[static_cast<std::size_t>(b) * 3] = static_cast<std::uint8_t>(r);
+                    in[static_cast<std::size_t>(b) * 3 + 1] = static_cast<std::uint8_t>(g);
+                    in[static_cast<std::size_t>(b) * 3 + 2] = static_cast<std::uint8_t>(b);
+                }
+                cmsDoTransform(transform, in.data(), out.data(), 256);
+                if (in != out) return false;
+            }
+    return true;
+}
+
 }  // namespace
 
 SrgbConversion::SrgbConversion(const std::vector<std::uint8_t>& profile, SampleKind kind)
@@ -78,10 +108,12 @@ SrgbConversion::SrgbConversion(const std::vector<std::uint8_t>& profile, SampleK
         if (it->kind == kind && it->profile == profile) {
             cache.splice(cache.begin(), cache, it);
             transform_ = it->transform;
+            identity_ = it->identity;
             return;
         }
     transform_ = makeTransform(profile, kind);
-    cache.push_front({profile, kind, transform_});
+    identity_ = transform_ && isIdentity(transform_.get(), kind);
+    cache.push_front({profile, kind, transform_, identity_});
     if (cache.size() > kCachedConversions) cache.pop_back();
 }
 
@@ -99,7 +131,8 @@ void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* rgbOut,
 
 bool convertToSrgb(Picture& picture, const std::vector<std::uint8_t>& profile, bool grey) {
     const SrgbConversion conversion(profile, grey ? SampleKind::Grey : SampleKind::Rgb);
-    if (!conversion || picture.isEmpty()) return static_cast<bool>(conversion);
+    if (!conversion || conversion.identity() || picture.isEmpty())
+        return static_cast<bool>(conversion);
     const TileGrid& grid = picture.grid();
     // Tiles of different tile rows may be written on different threads.
     WorkerPool::current().run(grid.down(), [&](std::int64_t item) {

@@ -27,12 +27,16 @@ class SrgbConversion {
   public:
     SrgbConversion(const std::vector<std::uint8_t>& profile, SampleKind kind);
     explicit operator bool() const { return transform_ != nullptr; }
+    // Whether every colour converts to itself (an sRGB profile, or a grey one with sRGB's
+    // curve): converting changes nothing.
+    bool identity() const { return identity_; }
     // Converts `count` samples to packed red, green, blue. For Rgb `in` may be `rgbOut`.
     void convert(const std::uint8_t* in, std::uint8_t* rgbOut, std::size_t count) const;
 
   private:
     std::size_t sampleBytes_;
     std::shared_ptr<void> transform_;
+    bool identity_ = false;
 };
 
 // Converts the picture's colours from the profile to sRGB in place, tile by tile. `grey`:
