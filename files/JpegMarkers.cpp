@@ -5,6 +5,7 @@
 
 #include "files/ColourProfile.h"
 #include "files/ExifBlock.h"
+#include "files/XmpPacket.h"
 
 namespace pindle::files {
 
@@ -83,8 +84,9 @@ std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata) {
         add(kApp1, kExifName, kExifHeader, exif);
         saysSrgb = exifHasColourSpace(metadata.exif);
     }
-    if (!metadata.xmp.empty() && metadata.xmp.size() <= kSegmentBytes - kXmpHeader)
-        add(kApp1, kXmpName, kXmpHeader, metadata.xmp);
+    const std::vector<std::uint8_t> xmp = xmpForSaving(metadata.xmp);
+    if (!xmp.empty() && xmp.size() <= kSegmentBytes - kXmpHeader)
+        add(kApp1, kXmpName, kXmpHeader, xmp);
     const std::vector<std::uint8_t>& srgb = srgbProfileBytes();
     if (!saysSrgb && !srgb.empty() && srgb.size() <= kSegmentBytes - kIccHeader) {
         // One chunk: number 1 of 1.

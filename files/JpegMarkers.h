@@ -27,7 +27,8 @@ struct MarkerSegment {
 };
 
 // The segments that carry a photo's metadata in a saved file, to follow the JFIF header: the
-// EXIF block made for saving (orientation 1, no thumbnail, sRGB), the XMP packet, and an sRGB
+// EXIF block made for saving (orientation 1, no thumbnail, sRGB), the XMP packet (orientation
+// 1 as well), and an sRGB
 // profile unless the EXIF block says sRGB itself. A block too large for one segment is left
 // out. None for empty metadata.
 std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata);

@@ -14,6 +14,7 @@
 #include "files/PictureFiles.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
+#include "files/XmpPacket.h"
 
 namespace pindle {
 namespace {
@@ -36,6 +37,7 @@ class PhotoMetadata : public ::testing::Test {
             "-Make=Pindlecam -Model='P 1' '-DateTimeOriginal=2024:05:01 10:20:30' "
             "-GPSLatitude=48.8566 -GPSLatitudeRef=N -GPSLongitude=2.3522 -GPSLongitudeRef=E "
             "'-Copyright=(c) A. Photographer' -Orientation#=6 -XMP-dc:Creator=Photographer "
+            "-XMP-tiff:Orientation#=6 "
             "'-ThumbnailImage<=" +
             (dir_ / "thumb.jpg") + "'" + (colourSpace ? " -ColorSpace#=65535" : " -ColorSpace=");
         EXPECT_EQ(runCommand("exiftool -q -overwrite_original " + tags + " '" + path + "'"), 0);
@@ -77,6 +79,7 @@ TEST_F(PhotoMetadata, ExifAndXmpSurviveASaveUprightWithoutThumbnail) {
         EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
         EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
         EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
+        EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
         EXPECT_EQ(t["File:Warning"].toString(), "");
         // sRGB said once: by the EXIF tag where the camera wrote one, else by a profile.
         if (colourSpace) {
@@ -124,6 +127,26 @@ TEST_F(PhotoMetadata, BlocksThatCannotBeSavedAreLeftOut) {
         files::InputFile again(dir_ / "saved.jpg");
         files::InputFile plain(dir_ / "plain.jpg");
         EXPECT_EQ(files::readJpeg(again), files::readJpeg(plain));
+    }
+}
+
+// The orientation in XMP, as attribute or element, is set to 1; nothing else changes.
+TEST(XmpPacket, OrientationIsSetUpright) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(<rdf:Description tiff:Orientation="6" tiff:Make="X"/>)",
+         R"(<rdf:Description tiff:Orientation="1" tiff:Make="X"/>)"},
+        {"<a tiff:Orientation = '8'/>", "<a tiff:Orientation = '1'/>"},
+        {"<tiff:Orientation>3</tiff:Orientation><x>6</x>",
+         "<tiff:Orientation>1</tiff:Orientation><x>6</x>"},
+        {"<tiff:Orientation> 12 </tiff:Orientation>", "<tiff:Orientation> 1 </tiff:Orientation>"},
+        {"<exif:Orientation>6</exif:Orientation>", "<exif:Orientation>6</exif:Orientation>"},
+        {"tiff:Orientation=\"x\" tiff:Orientation", "tiff:Orientation=\"x\" tiff:Orientation"},
+        {"tiff:Orientation=\"", "tiff:Orientation=\""},
+        {"", ""},
+    };
+    for (const auto& [in, expected] : cases) {
+        const Bytes saved = files::xmpForSaving(Bytes(in.begin(), in.end()));
+        EXPECT_EQ(std::string(saved.begin(), saved.end()), expected) << in;
     }
 }
 
