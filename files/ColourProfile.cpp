@@ -49,9 +49,9 @@ std::shared_ptr<void> makeTransform(const std::vector<std::uint8_t>& bytes, Samp
     if (kind == SampleKind::Grey) {
         space = cmsSigGrayData;
         format = TYPE_GRAY_8;
-    } else if (kind == SampleKind::Cmyk) {
+    } else if (kind == SampleKind::Cmyk || kind == SampleKind::UninvertedCmyk) {
         space = cmsSigCmykData;
-        format = TYPE_CMYK_8_REV;
+        format = kind == SampleKind::Cmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
     }
     cmsHTRANSFORM transform = nullptr;
     if (cmsGetColorSpace(input) == space && usableClass(cmsGetDeviceClass(input))) {
@@ -72,7 +72,7 @@ std::shared_ptr<void> makeTransform(const std::vector<std::uint8_t>& bytes, Samp
 // of the 2^24 colours is tried (some 50 ms, once per profile), a coarse lattice first so that
 // a profile of other colours is found out at once.
 bool isIdentity(void* transform, SampleKind kind) {
-    if (kind == SampleKind::Cmyk) return false;
+    if (kind != SampleKind::Rgb && kind != SampleKind::Grey) return false;
     std::vector<std::uint8_t> in(256 * 3), out(256 * 3);
     if (kind == SampleKind::Grey) {
         for (int v = 0; v < 256; ++v)

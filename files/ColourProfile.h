@@ -14,9 +14,10 @@ namespace pindle::files {
 
 // What the samples given to a conversion are.
 enum class SampleKind {
-    Rgb,   // red, green, blue
-    Grey,  // one grey value
-    Cmyk,  // cyan, magenta, yellow, black, 0 being full ink (inverted, as Adobe's JPEGs store it)
+    Rgb,             // red, green, blue
+    Grey,            // one grey value
+    Cmyk,            // cyan, magenta, yellow, black, 0 being full ink (as Adobe's JPEGs store it)
+    UninvertedCmyk,  // the same, 0 being no ink (JPEGs without Adobe's marker)
 };
 
 // A conversion from one embedded profile to sRGB. It is unusable (false) when LittleCMS cannot

@@ -257,7 +257,10 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     // A CMYK file's profile converts the CMYK samples; after the simple conversion to RGB it
     // would no longer apply.
     if (cmyk && !s.metadata.icc.empty()) {
-        s.cmykToSrgb = std::make_unique<SrgbConversion>(s.metadata.icc, SampleKind::Cmyk);
+        // Adobe's programs store CMYK inverted and say so with their marker; LittleCMS's own
+        // jpgicc reads other CMYK files as they are.
+        s.cmykToSrgb = std::make_unique<SrgbConversion>(
+            s.metadata.icc, cinfo.saw_Adobe_marker ? SampleKind::Cmyk : SampleKind::UninvertedCmyk);
         if (!*s.cmykToSrgb) s.cmykToSrgb.reset();
     }
     const int width = static_cast<int>(cinfo.output_width);

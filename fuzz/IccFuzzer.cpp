@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (picture.width() != 70 || (!converted && picture.pixel(5, 1) != rgb(15, 15, 15)))
             std::abort();
     }
-    const files::SrgbConversion cmyk(profile, files::SampleKind::Cmyk);
-    if (cmyk) {
-        const std::uint8_t samples[12] = {0, 0, 0, 0, 255, 255, 255, 255, 10, 200, 30, 128};
-        std::uint8_t out[9];
-        cmyk.convert(samples, out, 3);
+    for (files::SampleKind kind : {files::SampleKind::Cmyk, files::SampleKind::UninvertedCmyk}) {
+        const files::SrgbConversion cmyk(profile, kind);
+        if (cmyk) {
+            const std::uint8_t samples[12] = {0, 0, 0, 0, 255, 255, 255, 255, 10, 200, 30, 128};
+            std::uint8_t out[9];
+            cmyk.convert(samples, out, 3);
+        }
     }
     return 0;
 }

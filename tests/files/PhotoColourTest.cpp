@@ -43,9 +43,9 @@ std::pair<int, Bytes> iccChunk(const Bytes& part, int number, int count) {
     return {0xE2, data};
 }
 
-// A CMYK JPEG as Adobe's programs write it (inverted samples, Adobe marker), of a gradient
-// through every ink.
-void writeCmykJpeg(const std::string& path, int width, int height) {
+// A CMYK JPEG of a gradient through every ink, as Adobe's programs write it (inverted
+// samples, Adobe marker), or with plain samples and no Adobe marker.
+void writeCmykJpeg(const std::string& path, int width, int height, bool adobe = true) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -59,6 +59,7 @@ void writeCmykJpeg(const std::string& path, int width, int height) {
     cinfo.in_color_space = JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -66,7 +67,9 @@ void writeCmykJpeg(const std::string& path, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const int ink[4] = {x * 255 / width, y * 255 / height, (x + y) * 127 / (width + height),
                                 ((x / 16 + y / 16) % 4) * 50};
-            for (int c = 0; c < 4; ++c) row[static_cast<std::size_t>(x) * 4 + c] = 255 - ink[c];
+            for (int c = 0; c < 4; ++c)
+                row[static_cast<std::size_t>(x) * 4 + c] =
+                    static_cast<std::uint8_t>(adobe ? 255 - ink[c] : ink[c]);
         }
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&cinfo, &p, 1);
@@ -173,6 +176,10 @@ TEST_F(PhotoColour, CmykFileIsConvertedFromItsInks) {
         readBytes(*corpus / "photos" / "icc" / "profiles" / "CGATS001Compat-v2-micro.icc");
     writeBytes(dir_ / "profiled.jpg", withSegments(plain, {iccChunk(cmykProfile, 1, 1)}));
     expectConverted(dir_ / "profiled.jpg", "CMYK with CGATS001Compat-v2-micro.icc", kTolerance);
+    writeCmykJpeg(dir_ / "plain-cmyk.jpg", 96, 80, false);
+    writeBytes(dir_ / "plain-profiled.jpg",
+               withSegments(readBytes(dir_ / "plain-cmyk.jpg"), {iccChunk(cmykProfile, 1, 1)}));
+    expectConverted(dir_ / "plain-profiled.jpg", "CMYK without Adobe marker", kTolerance);
     // Without a profile, or with one of RGB, it is converted as before, as djpeg does.
     const Bytes rgbProfile = readBytes(*corpus / "photos" / "icc" / "profiles" / "sRGB.icc");
     writeBytes(dir_ / "rgb-profile.jpg", withSegments(plain, {iccChunk(rgbProfile, 1, 1)}));
