@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <mutex>
 
@@ -16,11 +17,21 @@ namespace {
 // far dearer than converting a small picture.
 constexpr std::size_t kCachedConversions = 4;
 
+}  // namespace
+
+struct SrgbConversion::State {
+    std::shared_ptr<void> transform;  // null for a profile found unusable
+    std::once_flag identityFound;
+    std::atomic<bool> identityKnown{false};
+    bool identity = false;
+};
+
+namespace {
+
 struct CachedConversion {
     std::vector<std::uint8_t> profile;
     SampleKind kind;
-    std::shared_ptr<void> transform;  // null for a profile found unusable
-    bool identity;
+    std::shared_ptr<SrgbConversion::State> state;
 };
 
 std::mutex& cacheMutex() {
@@ -101,20 +112,37 @@ bool isIdentity(void* transform, SampleKind kind) {
 SrgbConversion::SrgbConversion(const std::vector<std::uint8_t>& profile, SampleKind kind)
     : sampleBytes_(kind == SampleKind::Rgb    ? 3
                    : kind == SampleKind::Grey ? 1
-                                              : 4) {
+                                              : 4),
+      kind_(kind) {
     const std::lock_guard<std::mutex> lock(cacheMutex());
     static std::list<CachedConversion> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it)
         if (it->kind == kind && it->profile == profile) {
             cache.splice(cache.begin(), cache, it);
-            transform_ = it->transform;
-            identity_ = it->identity;
+            state_ = it->state;
             return;
         }
-    transform_ = makeTransform(profile, kind);
-    identity_ = transform_ && isIdentity(transform_.get(), kind);
-    cache.push_front({profile, kind, transform_, identity_});
+    state_ = std::make_shared<State>();
+    state_->transform = makeTransform(profile, kind);
+    cache.push_front({profile, kind, state_});
     if (cache.size() > kCachedConversions) cache.pop_back();
+}
+
+SrgbConversion::operator bool() const {
+    return state_ && state_->transform;
+}
+
+bool SrgbConversion::identityKnown() const {
+    return *this && state_->identityKnown;
+}
+
+bool SrgbConversion::identity() const {
+    if (!*this) return false;
+    std::call_once(state_->identityFound, [&] {
+        state_->identity = isIdentity(state_->transform.get(), kind_);
+        state_->identityKnown = true;
+    });
+    return state_->identity;
 }
 
 void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* rgbOut,
@@ -123,7 +151,7 @@ void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* rgbOut,
     constexpr std::size_t kStep = std::size_t{1} << 30;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(kStep, count - done);
-        cmsDoTransform(transform_.get(), in + done * sampleBytes_, rgbOut + done * 3,
+        cmsDoTransform(state_->transform.get(), in + done * sampleBytes_, rgbOut + done * 3,
                        static_cast<cmsUInt32Number>(n));
         done += n;
     }
@@ -131,8 +159,13 @@ void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* rgbOut,
 
 bool convertToSrgb(Picture& picture, const std::vector<std::uint8_t>& profile, bool grey) {
     const SrgbConversion conversion(profile, grey ? SampleKind::Grey : SampleKind::Rgb);
-    if (!conversion || conversion.identity() || picture.isEmpty())
-        return static_cast<bool>(conversion);
+    if (!conversion || picture.isEmpty()) return static_cast<bool>(conversion);
+    // Finding out whether the conversion changes anything costs as much as converting 2^24
+    // pixels; a smaller picture is converted, to the same result, unless it is known.
+    constexpr std::int64_t kIdentityCheckPixels = std::int64_t{1} << 24;
+    const std::int64_t pixels = std::int64_t{picture.width()} * picture.height();
+    if ((pixels >= kIdentityCheckPixels || conversion.identityKnown()) && conversion.identity())
+        return true;
     const TileGrid& grid = picture.grid();
     // Tiles of different tile rows may be written on different threads.
     WorkerPool::current().run(grid.down(), [&](std::int64_t item) {

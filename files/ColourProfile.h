@@ -27,22 +27,30 @@ enum class SampleKind {
 class SrgbConversion {
   public:
     SrgbConversion(const std::vector<std::uint8_t>& profile, SampleKind kind);
-    explicit operator bool() const { return transform_ != nullptr; }
+    explicit operator bool() const;
     // Whether every colour converts to itself (an sRGB profile, or a grey one with sRGB's
-    // curve): converting changes nothing.
-    bool identity() const { return identity_; }
+    // curve): converting changes nothing. Worked out on the first call for the profile, by
+    // trying every colour (as long as converting 16 megapixels), and remembered.
+    bool identity() const;
+    // Whether identity() has been worked out already.
+    bool identityKnown() const;
     // Converts `count` samples to packed red, green, blue. For Rgb `in` may be `rgbOut`.
     void convert(const std::uint8_t* in, std::uint8_t* rgbOut, std::size_t count) const;
 
+    // What conversions of the same profile share.
+    struct State;
+
   private:
     std::size_t sampleBytes_;
-    std::shared_ptr<void> transform_;
-    bool identity_ = false;
+    SampleKind kind_;
+    std::shared_ptr<State> state_;
 };
 
 // Converts the picture's colours from the profile to sRGB in place, tile by tile. `grey`:
 // the channels are equal grey values, for a grey profile. Returns false, the picture
-// unchanged, when the profile cannot be used for such a picture.
+// unchanged, when the profile cannot be used for such a picture. A profile found to give
+// every colour back is skipped; whether it does is asked only for pictures of 16 megapixels
+// or more (where finding out costs no more than converting) or once known.
 bool convertToSrgb(Picture& picture, const std::vector<std::uint8_t>& profile, bool grey);
 
 // A small sRGB profile (made by LittleCMS) for a saved file to say what its colours are.

@@ -11,6 +11,7 @@
 #include "FileTestSupport.h"
 #include "batch/BatchFiles.h"
 #include "files/ByteSource.h"
+#include "files/ColourProfile.h"
 #include "files/JpegFile.h"
 #include "files/PictureFiles.h"
 #include "files/Readers.h"
@@ -226,6 +227,23 @@ TEST_F(PhotoColour, ChunksAndUnusableProfiles) {
         {"CMYK profile", {iccChunk(readBytes(profiles / "CGATS001Compat-v2-micro.icc"), 1, 1)}},
     };
     for (const auto& [name, segments] : ignored) EXPECT_EQ(read(segments), stored) << name;
+}
+
+// The sRGB profile that saved files carry gives every colour back, so reading such a file
+// changes nothing; a profile of other colours does not.
+TEST(SrgbConversion, IdentityIsFoundOnlyWhereEveryColourComesBack) {
+    const files::SrgbConversion own(files::srgbProfileBytes(), files::SampleKind::Rgb);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own.identity());
+    EXPECT_TRUE(
+        files::SrgbConversion(files::srgbProfileBytes(), files::SampleKind::Rgb).identityKnown());
+    const auto corpus = corpusDir();
+    if (!corpus) GTEST_SKIP() << "the shared corpus is not on this machine (PINDLE_CORPUS)";
+    const files::SrgbConversion p3(
+        readBytes(*corpus / "photos" / "icc" / "profiles" / "DisplayP3-v4.icc"),
+        files::SampleKind::Rgb);
+    ASSERT_TRUE(p3);
+    EXPECT_FALSE(p3.identity());
 }
 
 }  // namespace
