@@ -18,6 +18,7 @@ constexpr std::uint16_t kThumbnailOffsetTag = 0x0201;
 constexpr std::uint16_t kThumbnailLengthTag = 0x0202;
 constexpr std::uint16_t kStripOffsetsTag = 0x0111;
 constexpr std::uint16_t kStripByteCountsTag = 0x0117;
+constexpr std::uint16_t kSubDirectoriesTag = 0x014A;
 constexpr std::uint16_t kShort = 3;
 constexpr std::uint16_t kLong = 4;
 constexpr std::uint16_t kIfd = 13;
@@ -192,7 +193,8 @@ const Directory* exifDirectory(const Structure& s) {
 void addRanges(const Directory& d, std::vector<Range>& ranges, bool& sizesKnown) {
     ranges.push_back({d.offset, d.nextLinkPosition + 4});
     for (const Entry& e : d.entries) {
-        if (e.bytes == 0 && e.count != 0) sizesKnown = false;
+        // Directories this reader does not follow hold bytes it cannot place.
+        if ((e.bytes == 0 && e.count != 0) || e.tag == kSubDirectoriesTag) sizesKnown = false;
         if (e.bytes > 4) ranges.push_back({e.value, e.value + e.bytes});
     }
 }
