@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct SourceManager {
     std::size_t bufferSize;
     char readError[256];
     bool failed;
+    MetadataCollector* metadata;  // where the APP1 and APP2 segments read go
 };
 
 extern "C" void sourceInit(j_decompress_ptr) {}
@@ -130,6 +132,14 @@ extern "C" void sourceSkip(j_decompress_ptr cinfo, long count) {
     s->pub.bytes_in_buffer = 0;
 }
 
+// The decoder's processor of APP1 and APP2 segments.
+extern "C" boolean readMetadataSegment(j_decompress_ptr cinfo) {
+    SourceManager* s = reinterpret_cast<SourceManager*>(cinfo->src);
+    if (!s->metadata->readSegment(cinfo))
+        failWith(reinterpret_cast<j_common_ptr>(cinfo), "Out of memory");
+    return TRUE;
+}
+
 struct ProgressMonitor {
     jpeg_progress_mgr pub;
 };
@@ -152,6 +162,7 @@ struct DecodeState {
     std::vector<std::uint8_t> rgb;
     CoefficientRelease coefficients;
     // What the file carries besides its pixels, and what is done with it while decoding.
+    MetadataCollector collector;
     PhotoMetadata metadata;
     std::unique_ptr<SrgbConversion> cmykToSrgb;  // a usable profile of a CMYK file
     std::unique_ptr<OrientedRows> oriented;      // the rows placed upright as they come
@@ -229,12 +240,16 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     s.source.buffer = s.inputBuffer.data();
     s.source.bufferSize = s.inputBuffer.size();
     s.source.failed = false;
+    s.source.metadata = &s.collector;
     cinfo.src = &s.source.pub;
     s.progress.pub.progress_monitor = progressMonitor;
     cinfo.progress = &s.progress.pub;
 
     if (source.size() == 0) failWith(reinterpret_cast<j_common_ptr>(&cinfo), "The file is empty");
-    if (!s.asStored) saveMetadataMarkers(cinfo);
+    if (!s.asStored) {
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readMetadataSegment);
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 2, readMetadataSegment);
+    }
     jpeg_read_header(&cinfo, TRUE);
     checkPictureSize(cinfo.image_width, cinfo.image_height, limits);
     s.source.end = std::min<std::uint64_t>(
@@ -251,7 +266,7 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     s.coefficients.outputBegins();
     if (cinfo.output_components != (cmyk ? 4 : 3))
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "Unsupported JPEG colour format");
-    s.metadata = metadataOf(cinfo);
+    s.metadata = s.collector.take();
     s.grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     s.cmyk = cmyk;
     // A CMYK file's profile converts the CMYK samples; after the simple conversion to RGB it
@@ -327,6 +342,7 @@ void decodeOrThrow(DecodeState& state, ByteSource& source, const ReadLimits& lim
                    Picture& picture) {
     state.inputBuffer.resize(kInputChunk);
     if (!decode(state, source, limits, picture)) {
+        if (state.collector.outOfMemory()) throw std::bad_alloc();
         if (state.source.failed) throw FileError(state.source.readError);
         throw FileError(state.errors.message[0] != '\0' ? state.errors.message
                                                         : "Damaged JPEG file");

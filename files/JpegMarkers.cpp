@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+// jpeglib.h (through JpegMarkers.h) comes first: jerror.h's macros use its types.
+#include <jerror.h>
 
 #include "files/ColourProfile.h"
 #include "files/ExifBlock.h"
@@ -23,48 +27,74 @@ constexpr std::size_t kXmpHeader = sizeof kXmpName;
 constexpr char kIccName[] = "ICC_PROFILE";  // with its zero byte, then number and count
 constexpr std::size_t kIccHeader = sizeof kIccName + 2;
 
-bool startsWith(const jpeg_saved_marker_ptr m, const char* name, std::size_t length) {
-    return m->data_length >= length && std::memcmp(m->data, name, length) == 0;
-}
-
-std::vector<std::uint8_t> payload(const jpeg_saved_marker_ptr m, std::size_t header) {
-    return std::vector<std::uint8_t>(m->data + header, m->data + m->data_length);
+bool startsWith(const std::vector<std::uint8_t>& segment, const char* name, std::size_t length) {
+    return segment.size() >= length && std::memcmp(segment.data(), name, length) == 0;
 }
 
 }  // namespace
 
-void saveMetadataMarkers(jpeg_decompress_struct& cinfo) {
-    jpeg_save_markers(&cinfo, kApp1, 0xFFFF);
-    jpeg_save_markers(&cinfo, kApp2, 0xFFFF);
+bool MetadataCollector::readSegment(j_decompress_ptr cinfo) {
+    // Only plain values live in this frame: the data source may jump out of it on an error.
+    jpeg_source_mgr* source = cinfo->src;
+    auto fill = [&] {
+        if (source->bytes_in_buffer == 0) (*source->fill_input_buffer)(cinfo);
+    };
+    fill();
+    unsigned length = *source->next_input_byte++ << 8;
+    --source->bytes_in_buffer;
+    fill();
+    length |= *source->next_input_byte++;
+    --source->bytes_in_buffer;
+    if (length < 2) ERREXIT(cinfo, JERR_BAD_LENGTH);
+    segment_.resize(length - 2);  // within the reserved size: no allocation
+    for (std::size_t done = 0; done < segment_.size();) {
+        fill();
+        const std::size_t n = std::min(segment_.size() - done, source->bytes_in_buffer);
+        std::memcpy(segment_.data() + done, source->next_input_byte, n);
+        source->next_input_byte += n;
+        source->bytes_in_buffer -= n;
+        done += n;
+    }
+    try {
+        keep(cinfo->unread_marker);
+    } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+    }
+    return !outOfMemory_;
 }
 
-PhotoMetadata metadataOf(const jpeg_decompress_struct& cinfo) {
-    PhotoMetadata metadata;
-    std::vector<jpeg_saved_marker_ptr> chunks;
-    bool chunksAgree = true;
-    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
-        if (m->marker == kApp1 && startsWith(m, kExifName, kExifHeader)) {
-            if (metadata.exif.empty()) metadata.exif = payload(m, kExifHeader);
-        } else if (m->marker == kApp1 && startsWith(m, kXmpName, kXmpHeader)) {
-            if (metadata.xmp.empty()) metadata.xmp = payload(m, kXmpHeader);
-        } else if (m->marker == kApp2 && startsWith(m, kIccName, sizeof kIccName) &&
-                   m->data_length >= kIccHeader) {
-            if (!chunks.empty() && m->data[kIccHeader - 1] != chunks[0]->data[kIccHeader - 1])
-                chunksAgree = false;
-            chunks.push_back(m);
+void MetadataCollector::keep(int marker) {
+    const std::vector<std::uint8_t>& s = segment_;
+    if (marker == kApp1 && startsWith(s, kExifName, kExifHeader)) {
+        if (metadata_.exif.empty()) metadata_.exif.assign(s.begin() + kExifHeader, s.end());
+    } else if (marker == kApp1 && startsWith(s, kXmpName, kXmpHeader)) {
+        if (metadata_.xmp.empty()) metadata_.xmp.assign(s.begin() + kXmpHeader, s.end());
+    } else if (marker == kApp2 && startsWith(s, kIccName, sizeof kIccName) &&
+               s.size() >= kIccHeader) {
+        if (chunks_.size() == 255) {
+            tooManyChunks_ = true;
+            return;
         }
+        chunks_.push_back({s[kIccHeader - 2], s[kIccHeader - 1],
+                           std::vector<std::uint8_t>(s.begin() + kIccHeader, s.end())});
     }
+}
+
+PhotoMetadata MetadataCollector::take() {
+    PhotoMetadata metadata = std::move(metadata_);
     // Chunks number 1 to their count, each once; any other set is a broken chain.
-    if (chunks.empty() || !chunksAgree || chunks[0]->data[kIccHeader - 1] != chunks.size())
-        return metadata;
-    std::vector<jpeg_saved_marker_ptr> ordered(chunks.size(), nullptr);
-    for (jpeg_saved_marker_ptr m : chunks) {
-        const std::size_t number = m->data[kIccHeader - 2];
-        if (number < 1 || number > chunks.size() || ordered[number - 1]) return metadata;
-        ordered[number - 1] = m;
+    const std::size_t count = chunks_.size();
+    if (count == 0 || tooManyChunks_) return metadata;
+    std::vector<const Chunk*> ordered(count, nullptr);
+    for (const Chunk& chunk : chunks_) {
+        if (chunk.count != count || chunk.number < 1 || chunk.number > count ||
+            ordered[chunk.number - 1])
+            return metadata;
+        ordered[chunk.number - 1] = &chunk;
     }
-    for (jpeg_saved_marker_ptr m : ordered)
-        metadata.icc.insert(metadata.icc.end(), m->data + kIccHeader, m->data + m->data_length);
+    for (const Chunk* chunk : ordered)
+        metadata.icc.insert(metadata.icc.end(), chunk->data.begin(), chunk->data.end());
+    chunks_.clear();
     return metadata;
 }
 

@@ -14,12 +14,37 @@
 
 namespace pindle::files {
 
-// Asks the decoder to keep APP1 and APP2 segments; call before jpeg_read_header.
-void saveMetadataMarkers(jpeg_decompress_struct& cinfo);
+// Keeps what a photo's segments carry as the decoder reads them: the first EXIF and XMP blocks
+// and the chunks of a profile (255 at most, the most a chain can number). Every other APP1 and
+// APP2 segment is skipped, not stored, so a file of thousands of segments costs no memory.
+class MetadataCollector {
+  public:
+    MetadataCollector() { segment_.reserve(kMaxSegment); }
 
-// The first EXIF and XMP blocks and the profile of the kept segments. A profile whose chunks
-// do not number 1 to n exactly once each is left out.
-PhotoMetadata metadataOf(const jpeg_decompress_struct& cinfo);
+    // Reads the segment whose marker the decoder has just read (APP1 or APP2) through the
+    // decoder's data source, which must not suspend. For the decoder's marker processor.
+    // Returns false when memory ran out (nothing is thrown from inside the decoder).
+    bool readSegment(j_decompress_ptr cinfo);
+    bool outOfMemory() const { return outOfMemory_; }
+
+    // The blocks kept. A profile whose chunks do not number 1 to n exactly once each is left
+    // out.
+    PhotoMetadata take();
+
+  private:
+    static constexpr std::size_t kMaxSegment = 65533;
+    struct Chunk {
+        unsigned number, count;
+        std::vector<std::uint8_t> data;
+    };
+    void keep(int marker);
+
+    std::vector<std::uint8_t> segment_;  // the segment read, reserved for the largest
+    PhotoMetadata metadata_;
+    std::vector<Chunk> chunks_;
+    bool tooManyChunks_ = false;
+    bool outOfMemory_ = false;
+};
 
 struct MarkerSegment {
     int marker;  // JPEG_APP0 + n

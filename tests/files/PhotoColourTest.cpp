@@ -223,6 +223,7 @@ TEST_F(PhotoColour, ChunksAndUnusableProfiles) {
         {"cut short", {iccChunk(head, 1, 1)}},
         {"tag table garbage", {iccChunk(garbage, 1, 1)}},
         {"empty", {iccChunk({}, 1, 1)}},
+        {"300 chunks", std::vector<std::pair<int, Bytes>>(300, iccChunk(p3, 1, 1))},
         {"grey profile", {iccChunk(readBytes(profiles / "Gray.icc"), 1, 1)}},
         {"CMYK profile", {iccChunk(readBytes(profiles / "CGATS001Compat-v2-micro.icc"), 1, 1)}},
     };
