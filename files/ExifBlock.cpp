@@ -222,7 +222,8 @@ int exifOrientation(const std::vector<std::uint8_t>& exif) {
     if (!s) return 0;
     const Reader r(exif.data() + s->base, exif.size() - s->base, s->bigEndian);
     const Entry* e = find(s->chain[0], kOrientationTag);
-    if (!e) return 0;
+    // A SHORT, as written; a LONG is read too. Saving sets either to 1.
+    if (!e || (e->type != kShort && e->type != kLong)) return 0;
     const std::optional<std::uint32_t> value = r.single(*e);
     return value && *value >= 1 && *value <= 8 ? static_cast<int>(*value) : 0;
 }

@@ -110,6 +110,23 @@ TEST(ExifBlock, OrientationInBothByteOrders) {
         }
 }
 
+// The orientation is a SHORT; a LONG is read as well (and saved as 1), other types are none.
+TEST(ExifBlock, OrientationOfOtherTypes) {
+    for (bool big : {false, true}) {
+        const std::size_t entry = 8 + 2 + 12;
+        ExifFixture asLong(big, 0);
+        asLong.set(entry + 2, 4, 2);
+        asLong.set(entry + 8, 6, 4);
+        EXPECT_EQ(files::exifOrientation(asLong.bytes), 6);
+        EXPECT_EQ(files::exifOrientation(files::exifForSaving(asLong.bytes)), 1);
+        for (unsigned type : {1u, 8u, 9u, 13u}) {
+            ExifFixture other(big, 6);
+            other.set(entry + 2, type, 2);
+            EXPECT_EQ(files::exifOrientation(other.bytes), 0) << type;
+        }
+    }
+}
+
 TEST(ExifBlock, DamagedBlocksHaveNoOrientation) {
     const std::vector<std::pair<const char*, std::function<void(ExifFixture&)>>> damage = {
         {"empty", [](ExifFixture& e) { e.bytes.clear(); }},
