@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,14 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "files/ColourProfile.h"
+#include "files/ExifBlock.h"
 #include "files/FileErrors.h"
 #include "files/JpegCoefficients.h"
+#include "files/JpegFile.h"
+#include "files/JpegMarkers.h"
+#include "files/Orientation.h"
+#include "files/PhotoFinish.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
 
@@ -77,6 +85,7 @@ struct SourceManager {
     std::size_t bufferSize;
     char readError[256];
     bool failed;
+    MetadataCollector* metadata;  // where the APP1 and APP2 segments read go
 };
 
 extern "C" void sourceInit(j_decompress_ptr) {}
@@ -123,6 +132,14 @@ extern "C" void sourceSkip(j_decompress_ptr cinfo, long count) {
     s->pub.bytes_in_buffer = 0;
 }
 
+// The decoder's processor of APP1 and APP2 segments.
+extern "C" boolean readMetadataSegment(j_decompress_ptr cinfo) {
+    SourceManager* s = reinterpret_cast<SourceManager*>(cinfo->src);
+    if (!s->metadata->readSegment(cinfo))
+        failWith(reinterpret_cast<j_common_ptr>(cinfo), "Out of memory");
+    return TRUE;
+}
+
 struct ProgressMonitor {
     jpeg_progress_mgr pub;
 };
@@ -144,6 +161,14 @@ struct DecodeState {
     std::vector<std::uint8_t> samples;
     std::vector<std::uint8_t> rgb;
     CoefficientRelease coefficients;
+    // What the file carries besides its pixels, and what is done with it while decoding.
+    MetadataCollector collector;
+    PhotoMetadata metadata;
+    std::unique_ptr<SrgbConversion> cmykToSrgb;  // a usable profile of a CMYK file
+    std::unique_ptr<OrientedRows> oriented;      // the rows placed upright as they come
+    bool asStored = false;                       // no metadata: the pixels as the file stores them
+    bool grey = false;
+    bool cmyk = false;
     bool created = false;
 
     ~DecodeState() {
@@ -166,20 +191,28 @@ void decodeRows(DecodeState& s, Picture& picture) {
         const JDIMENSION n = jpeg_read_scanlines(&cinfo, rows, std::min(rowsAtOnce, 16));
         for (JDIMENSION r = 0; r < n; ++r) {
             const std::uint8_t* in = rows[r];
-            if (components == 3) {
-                picture.writeRow(y0 + static_cast<int>(r), 0, width, in);
-                continue;
+            const std::uint8_t* out = in;
+            if (components == 4 && s.cmykToSrgb) {
+                s.cmykToSrgb->convert(in, s.rgb.data(), static_cast<std::size_t>(width));
+                out = s.rgb.data();
+            } else if (components == 4) {
+                // CMYK as Adobe stores it (inverted): the conversion libjpeg's own tools use.
+                for (int x = 0; x < width; ++x) {
+                    const double k = in[x * 4 + 3];
+                    for (int c = 0; c < 3; ++c)
+                        s.rgb[static_cast<std::size_t>(x) * 3 + c] = static_cast<std::uint8_t>(
+                            static_cast<double>(in[x * 4 + c]) * k / 255.0 + 0.5);
+                }
+                out = s.rgb.data();
             }
-            // CMYK as Adobe stores it (inverted): the conversion libjpeg's own tools use.
-            for (int x = 0; x < width; ++x) {
-                const double k = in[x * 4 + 3];
-                for (int c = 0; c < 3; ++c)
-                    s.rgb[static_cast<std::size_t>(x) * 3 + c] = static_cast<std::uint8_t>(
-                        static_cast<double>(in[x * 4 + c]) * k / 255.0 + 0.5);
-            }
-            picture.writeRow(y0 + static_cast<int>(r), 0, width, s.rgb.data());
+            const int y = y0 + static_cast<int>(r);
+            if (s.oriented)
+                s.oriented->write(y, out);
+            else
+                picture.writeRow(y, 0, width, out);
         }
     }
+    if (s.oriented) s.oriented->finish();
 }
 
 // Returns false with s.errors.message set when libjpeg fails; C++ exceptions (size limit,
@@ -207,11 +240,16 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     s.source.buffer = s.inputBuffer.data();
     s.source.bufferSize = s.inputBuffer.size();
     s.source.failed = false;
+    s.source.metadata = &s.collector;
     cinfo.src = &s.source.pub;
     s.progress.pub.progress_monitor = progressMonitor;
     cinfo.progress = &s.progress.pub;
 
     if (source.size() == 0) failWith(reinterpret_cast<j_common_ptr>(&cinfo), "The file is empty");
+    if (!s.asStored) {
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readMetadataSegment);
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 2, readMetadataSegment);
+    }
     jpeg_read_header(&cinfo, TRUE);
     checkPictureSize(cinfo.image_width, cinfo.image_height, limits);
     s.source.end = std::min<std::uint64_t>(
@@ -228,7 +266,27 @@ bool decode(DecodeState& s, ByteSource& source, const ReadLimits& limits, Pictur
     s.coefficients.outputBegins();
     if (cinfo.output_components != (cmyk ? 4 : 3))
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "Unsupported JPEG colour format");
-    picture = Picture(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    s.metadata = s.collector.take();
+    s.grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    s.cmyk = cmyk;
+    // A CMYK file's profile converts the CMYK samples; after the simple conversion to RGB it
+    // would no longer apply.
+    if (cmyk && !s.metadata.icc.empty()) {
+        // Adobe's programs store CMYK inverted and say so with their marker; LittleCMS's own
+        // jpgicc reads other CMYK files as they are.
+        s.cmykToSrgb = std::make_unique<SrgbConversion>(
+            s.metadata.icc, cinfo.saw_Adobe_marker ? SampleKind::Cmyk : SampleKind::UninvertedCmyk);
+        if (!*s.cmykToSrgb) s.cmykToSrgb.reset();
+    }
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    const int orientation = exifOrientation(s.metadata.exif);
+    if (orientationSwapsSides(orientation))
+        picture = Picture(height, width);
+    else
+        picture = Picture(width, height);
+    if (orientation > 1)
+        s.oriented = std::make_unique<OrientedRows>(picture, width, height, orientation);
     decodeRows(s, picture);
     // Not jpeg_finish_decompress: the picture is complete, and whatever follows it in the
     // file (to the end of a huge file, perhaps) need not be read.
@@ -241,6 +299,7 @@ struct EncodeState {
     jpeg_compress_struct cinfo;
     ErrorManager errors;
     std::vector<std::uint8_t> row;
+    std::vector<MarkerSegment> segments;  // written after the JFIF header
     bool created = false;
 
     ~EncodeState() {
@@ -265,6 +324,9 @@ bool encode(EncodeState& s, const Picture& picture, std::FILE* out) {
     cinfo.dct_method = JDCT_FLOAT;
     jpeg_set_quality(&cinfo, 90, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    for (const MarkerSegment& segment : s.segments)
+        jpeg_write_marker(&cinfo, segment.marker, segment.bytes.data(),
+                          static_cast<unsigned>(segment.bytes.size()));
     const int width = picture.width();
     while (cinfo.next_scanline < cinfo.image_height) {
         picture.readRow(static_cast<int>(cinfo.next_scanline), 0, width, s.row.data());
@@ -275,32 +337,54 @@ bool encode(EncodeState& s, const Picture& picture, std::FILE* out) {
     return true;
 }
 
-}  // namespace
-
-Picture readJpeg(ByteSource& source, const ReadLimits& limits) {
-    DecodeState state;
+// Decodes into `picture`; throws FileError with libjpeg's reason when it fails.
+void decodeOrThrow(DecodeState& state, ByteSource& source, const ReadLimits& limits,
+                   Picture& picture) {
     state.inputBuffer.resize(kInputChunk);
-    Picture picture;
     if (!decode(state, source, limits, picture)) {
+        if (state.collector.outOfMemory()) throw std::bad_alloc();
         if (state.source.failed) throw FileError(state.source.readError);
         throw FileError(state.errors.message[0] != '\0' ? state.errors.message
                                                         : "Damaged JPEG file");
     }
+}
+
+}  // namespace
+
+Photo readJpegPhoto(ByteSource& source, const ReadLimits& limits) {
+    DecodeState state;
+    Photo photo;
+    decodeOrThrow(state, source, limits, photo.picture);
+    photo.metadata = std::move(state.metadata);
+    FinishOptions options;
+    options.applyExifOrientation = false;  // the decoder placed the rows upright
+    options.applyProfile = !state.cmyk;    // the decoder converted a CMYK file's samples
+    options.grey = state.grey;
+    finishPhoto(photo, options);
+    return photo;
+}
+
+Picture readJpegAsStored(ByteSource& source, const ReadLimits& limits) {
+    DecodeState state;
+    state.asStored = true;
+    Picture picture;
+    decodeOrThrow(state, source, limits, picture);
     return picture;
 }
 
-Photo readJpegPhoto(ByteSource& source, const ReadLimits& limits) {
-    return Photo{readJpeg(source, limits), {}};
-}
-
-void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata&) {
-    writeJpeg(picture, out);
+Picture readJpeg(ByteSource& source, const ReadLimits& limits) {
+    return readJpegPhoto(source, limits).picture;
 }
 
 void writeJpeg(const Picture& picture, std::FILE* out) {
+    writeJpeg(picture, out, {});
+}
+
+void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata& metadata) {
     if (picture.isEmpty()) throw EmptyPictureError();
     EncodeState state;
     state.row.resize(static_cast<std::size_t>(picture.width()) * 3);
+    state.segments = metadataSegments(metadata);
     if (!encode(state, picture, out)) throw FileError(state.errors.message);
 }
 

@@ -14,7 +14,9 @@
 
 #include "FileTestSupport.h"
 #include "files/ByteSource.h"
+#include "files/ExifBlock.h"
 #include "files/FileErrors.h"
+#include "files/JpegFile.h"
 #include "files/PictureFiles.h"
 #include "files/Readers.h"
 #include "picture/PictureLimits.h"
@@ -140,7 +142,8 @@ std::string ppmMd5(const Picture& p) {
 }
 
 // libjpeg's own decodes (djpeg -dct float, same library build): identical, warnings and
-// all; the three largest references are kept as checksums.
+// all; the three largest references are kept as checksums. Files with a colour profile or
+// an orientation are compared as stored; every other file as Open reads it.
 TEST_F(Corpus, JpegsEqualLibjpegsOwnDecode) {
     std::map<std::string, std::string> md5s;
     std::ifstream tsv(corpus_ / "expected/REFERENCES.tsv");
@@ -156,7 +159,12 @@ TEST_F(Corpus, JpegsEqualLibjpegsOwnDecode) {
     int compared = 0;
     for (const Entry& e : entries_) {
         if (e.folder != "jpeg" || md5s.count(e.name()) == 0) continue;
-        const Picture picture = files::readPictureFile(e.path.string());
+        files::InputFile file(e.path.string());
+        const files::Photo photo = files::readJpegPhoto(file);
+        const bool finished =
+            !photo.metadata.icc.empty() || files::exifOrientation(photo.metadata.exif) > 1;
+        const Picture picture =
+            finished ? files::readJpegAsStored(file) : files::readPictureFile(e.path.string());
         const fs::path stored = corpus_ / "expected" / (e.name() + ".ppm");
         if (fs::exists(stored))
             EXPECT_EQ(picture, loadReference(stored)) << e.name();

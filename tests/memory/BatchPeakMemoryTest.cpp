@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,47 @@ TEST_F(BatchPeakMemory, ProgressiveJpegHoldsItsCoefficientsOrItsPictureNotBoth) 
         fs::resize_file(jpeg, fs::file_size(jpeg) / 3);
         measure(std::string(c.name) + ", cut at a third", jpeg, picture, c.bound);
     }
+}
+
+// A camera's photo turned a quarter by its EXIF orientation, or with a colour profile: the
+// decoder places its rows upright as they come and the colours are converted in place, so
+// neither holds a second picture.
+TEST_F(BatchPeakMemory, TurnedOrProfiledPhotoHoldsOnePicture) {
+    if (std::system("command -v cjpeg >/dev/null") != 0) GTEST_SKIP() << "cjpeg is not installed";
+    constexpr int kSize = 4096;
+    savePpm(dir / "photo.ppm", kSize);
+    const std::string command =
+        "cjpeg -quality 90 " + (dir / "photo.ppm").string() + " > " + (dir / "plain.jpg").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir / "plain.jpg", std::ios::binary);
+    const Bytes plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto withSegment = [&](Bytes segment) {
+        segment[2] = static_cast<std::uint8_t>((segment.size() - 2) >> 8);
+        segment[3] = static_cast<std::uint8_t>(segment.size() - 2);
+        // The start marker, the segment, the rest.
+        Bytes out(plain.size() + segment.size());
+        std::copy(plain.begin(), plain.begin() + 2, out.begin());
+        std::copy(segment.begin(), segment.end(), out.begin() + 2);
+        std::copy(plain.begin() + 2, plain.end(),
+                  out.begin() + 2 + static_cast<std::ptrdiff_t>(segment.size()));
+        return out;
+    };
+    // "Exif\0\0", a little-endian TIFF header, IFD0 with the orientation 6 alone.
+    save(dir / "turned.jpg",
+         withSegment({0xFF, 0xE1, 0,    0, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1,
+                      0,    0x12, 0x01, 3, 0,   1,   0,   0,   0, 6, 0,   0,   0,  0, 0, 0, 0}));
+    measure("turned a quarter", dir / "turned.jpg", 3.0 * kSize * kSize, 1.1);
+    const char* corpus = std::getenv("PINDLE_CORPUS");
+    const fs::path profile = fs::path(corpus ? corpus : PINDLE_CORPUS_DEFAULT) / "photos" / "icc" /
+                             "profiles" / "DisplayP3-v4.icc";
+    if (!fs::exists(profile)) GTEST_SKIP() << "the shared corpus is not on this machine";
+    std::ifstream icc(profile, std::ios::binary);
+    Bytes segment = {0xFF, 0xE2, 0,   0,   'I', 'C', 'C', '_', 'P',
+                     'R',  'O',  'F', 'I', 'L', 'E', 0,   1,   1};
+    segment.insert(segment.end(), std::istreambuf_iterator<char>(icc),
+                   std::istreambuf_iterator<char>());
+    save(dir / "profiled.jpg", withSegment(segment));
+    measure("Display P3", dir / "profiled.jpg", 3.0 * kSize * kSize, 1.1);
 }
 
 // Converts `file` with pindle-batch and checks its peak over the baseline against `bound`
