@@ -8,7 +8,7 @@ const std::vector<FacePreset>& facePresets() {
         {"big-eyes", "Big eyes", {70, 0, 0, 0, 0, 0}},
         {"big-nose", "Big nose", {0, 80, 0, 0, 0, 0}},
         {"small-face", "Small face", {0, 0, -20, -40, -60, 0}},
-        {"caricature", "Caricature", {50, 70, 40, 35, -25, 40}},
+        {"caricature", "Caricature", {70, 80, 50, 40, -30, 40}},
     };
     return presets;
 }
