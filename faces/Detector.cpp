@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "faces/Decoding.h"
 #include "faces/Downscale.h"
@@ -27,12 +29,14 @@ constexpr double kSuppressionOverlap = 0.3;
 // the eyes are level; its face must lie near the square's centre.
 constexpr double kCropFactor = 2.5;
 constexpr double kCentreTolerance = 0.15;
+constexpr double kMouthLift = 0.04;
 
 // A small copy of a region of the picture (longer side at most maxSide) as an RGB matrix:
-// nearest neighbour down to four times that, then area averaging.
-cv::Mat smallCopy(const Picture& picture, const Region& region, int maxSide) {
+// nearest neighbour down to four times `finalSide`, then area averaging. The networks see
+// the copy at finalSide at the most, so the nearest-neighbour step loses nothing they see.
+cv::Mat smallCopy(const Picture& picture, const Region& region, int maxSide, int finalSide) {
     const Size wanted = fittedSize(region.width, region.height, maxSide);
-    const Size near = fittedSize(region.width, region.height, 4 * maxSide);
+    const Size near = fittedSize(region.width, region.height, std::max(maxSide, 4 * finalSide));
     RgbImage sampled = sampleNearest(picture, region, near);
     const cv::Mat view(sampled.height, sampled.width, CV_8UC3, sampled.pixels.data());
     cv::Mat out;
@@ -82,19 +86,19 @@ Candidate mapped(const Candidate& c, Map map, double sizeScale, bool swapSides) 
     return out;
 }
 
-// The first pass on an RGB image: letterboxed to a square, the 256 network; candidates in the
-// image's pixels.
-std::vector<Candidate> firstPass(cv::dnn::Net& net, const cv::Mat& image) {
+// A first pass on an RGB image: letterboxed to a square, a network of input size `size`;
+// candidates in the image's pixels.
+std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& image) {
     const int side = std::max(image.cols, image.rows);
     const int left = (side - image.cols) / 2;
     const int top = (side - image.rows) / 2;
     cv::Mat square(side, side, CV_8UC3, cv::Scalar(0, 0, 0));
     image.copyTo(square(cv::Rect(left, top, image.cols, image.rows)));
     cv::Mat input;
-    cv::resize(square, input, cv::Size(kBackInput, kBackInput), 0, 0,
-               side > kBackInput ? cv::INTER_AREA : cv::INTER_LINEAR);
+    cv::resize(square, input, cv::Size(size, size), 0, 0,
+               side > size ? cv::INTER_AREA : cv::INTER_LINEAR);
     std::vector<Candidate> found;
-    for (const Candidate& c : runNetwork(net, input, kBackInput, kCandidateScore))
+    for (const Candidate& c : runNetwork(net, input, size, kCandidateScore))
         found.push_back(mapped(
             c,
             [&](Point p) {
@@ -104,15 +108,17 @@ std::vector<Candidate> firstPass(cv::dnn::Net& net, const cv::Mat& image) {
     return found;
 }
 
-// The first pass on the upright copy, then, when it finds nothing, on the copy turned by a
-// quarter either way (faces lying on their side); candidates in the copy's pixels.
-std::vector<Candidate> firstPassAnyWay(cv::dnn::Net& net, const cv::Mat& working) {
-    std::vector<Candidate> found = firstPass(net, working);
-    if (!found.empty()) return found;
+// The first pass on the copy turned by a quarter either way, for faces lying on their side
+// (a photo whose orientation was lost). It runs only when the upright pass confirmed no
+// face, and with the 128 network, a quarter of the 256 network's work: faces that lie on
+// their side are mostly portraits that fill much of the picture, which it finds. Candidates
+// in the upright copy's pixels.
+std::vector<Candidate> turnedFirstPass(cv::dnn::Net& front, const cv::Mat& working) {
+    std::vector<Candidate> found;
     const double w = working.cols, h = working.rows;
     cv::Mat turned;
     cv::rotate(working, turned, cv::ROTATE_90_CLOCKWISE);
-    for (const Candidate& c : firstPass(net, turned))
+    for (const Candidate& c : firstPass(front, kFrontInput, turned))
         found.push_back(mapped(
             c,
             [&](Point p) {
@@ -120,7 +126,7 @@ std::vector<Candidate> firstPassAnyWay(cv::dnn::Net& net, const cv::Mat& working
             },
             1.0, true));
     cv::rotate(working, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-    for (const Candidate& c : firstPass(net, turned))
+    for (const Candidate& c : firstPass(front, kFrontInput, turned))
         found.push_back(mapped(
             c,
             [&](Point p) {
@@ -132,6 +138,32 @@ std::vector<Candidate> firstPassAnyWay(cv::dnn::Net& net, const cv::Mat& working
 
 double degrees(double radians) {
     return radians * 180.0 / std::numbers::pi;
+}
+
+// The best candidate whose centre lies near the middle of the square, if any.
+std::optional<Candidate> centralFace(const std::vector<Candidate>& found) {
+    std::optional<Candidate> best;
+    for (const Candidate& f : found)
+        if (std::fabs(f.centre.x - 0.5) <= kCentreTolerance &&
+            std::fabs(f.centre.y - 0.5) <= kCentreTolerance && (!best || f.score > best->score))
+            best = f;
+    return best;
+}
+
+// A candidate of the mirrored square in the square's units: x mirrored, the person's right
+// and left exchanged.
+Candidate mirrored(const Candidate& c) {
+    Candidate out = c;
+    auto flip = [](Point p) { return Point{1 - p.x, p.y}; };
+    out.centre = flip(c.centre);
+    for (int p = 0; p < kFacePointCount; ++p) out.points[p] = flip(c.points[p]);
+    std::swap(out.points[kRightEye], out.points[kLeftEye]);
+    std::swap(out.points[kRightEar], out.points[kLeftEar]);
+    return out;
+}
+
+Point midpoint(Point a, Point b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
 // The second pass: the 128 network on the square of kCropFactor times the candidate's box
@@ -155,7 +187,7 @@ bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, F
     // The region at the square's own resolution (area-averaged), so that turning it into
     // the square does not thin it out.
     const int sourceSide = static_cast<int>(std::ceil(kFrontInput * 2 * reach / side)) + 2;
-    const cv::Mat source = smallCopy(picture, region, sourceSide);
+    const cv::Mat source = smallCopy(picture, region, sourceSide, sourceSide);
     const double qx = static_cast<double>(source.cols) / region.width;
     const double qy = static_cast<double>(source.rows) / region.height;
 
@@ -174,13 +206,31 @@ bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, F
                    cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
                    cv::Scalar(0, 0, 0));
 
-    const Candidate* best = nullptr;
-    const std::vector<Candidate> found = runNetwork(net, square, kFrontInput, kFaceScore);
-    for (const Candidate& f : found)
-        if (std::fabs(f.centre.x - 0.5) <= kCentreTolerance &&
-            std::fabs(f.centre.y - 0.5) <= kCentreTolerance && (!best || f.score > best->score))
-            best = &f;
+    // The network on the square and on its mirror image; the mirror's points, mirrored back
+    // and with right and left exchanged, are averaged with the square's: that halves the
+    // network's lean to one side.
+    std::optional<Candidate> best = centralFace(runNetwork(net, square, kFrontInput, kFaceScore));
     if (!best) return false;
+    cv::Mat mirror;
+    cv::flip(square, mirror, 1);
+    if (std::optional<Candidate> m =
+            centralFace(runNetwork(net, mirror, kFrontInput, kFaceScore))) {
+        const Candidate back = mirrored(*m);
+        best->centre = midpoint(best->centre, back.centre);
+        best->width = (best->width + back.width) / 2;
+        best->height = (best->height + back.height) / 2;
+        for (int p = 0; p < kFacePointCount; ++p)
+            best->points[p] = midpoint(best->points[p], back.points[p]);
+        best->score = std::min(best->score, back.score);
+    }
+
+    // The network's mouth point lies lower than the middle of the lips where people mark the
+    // mouth's centre: 5 to 9 % of the eye distance on the corpus portrait in every placement.
+    // Moved up by kMouthLift eye distances, along the face (the square's rows are level).
+    const Point& rightEye = best->points[kRightEye];
+    const Point& leftEye = best->points[kLeftEye];
+    best->points[kMouth].y -=
+        kMouthLift * std::hypot(leftEye.x - rightEye.x, leftEye.y - rightEye.y);
 
     auto toPicture = [&](Point p) {
         const double u = (p.x - 0.5) * side, v = (p.y - 0.5) * side;
@@ -248,21 +298,26 @@ std::vector<Face> Detector::detect(const Picture& picture) {
     if (picture.isEmpty()) return {};
     try {
         const Region whole{0, 0, picture.width(), picture.height()};
-        const cv::Mat working = smallCopy(picture, whole, kWorkingSide);
+        const cv::Mat working = smallCopy(picture, whole, kWorkingSide, kBackInput);
         const double sx = static_cast<double>(picture.width()) / working.cols;
         const double sy = static_cast<double>(picture.height()) / working.rows;
 
+        // Each candidate confirmed (or not) by the second pass, in picture pixels.
         std::vector<Face> faces;
-        for (const Candidate& c : firstPassAnyWay(networks_->back, working)) {
-            const Candidate inPicture = mapped(
-                c,
-                [&](Point p) {
-                    return Point{p.x * sx, p.y * sy};
-                },
-                std::max(sx, sy), false);
-            Face face;
-            if (secondPass(networks_->front, picture, inPicture, face)) faces.push_back(face);
-        }
+        auto confirm = [&](const std::vector<Candidate>& candidates) {
+            for (const Candidate& c : candidates) {
+                const Candidate inPicture = mapped(
+                    c,
+                    [&](Point p) {
+                        return Point{p.x * sx, p.y * sy};
+                    },
+                    std::max(sx, sy), false);
+                Face face;
+                if (secondPass(networks_->front, picture, inPicture, face)) faces.push_back(face);
+            }
+        };
+        confirm(firstPass(networks_->back, kBackInput, working));
+        if (faces.empty()) confirm(turnedFirstPass(networks_->front, working));
         // Two candidates can lead to the same face: the better one stays.
         std::stable_sort(faces.begin(), faces.end(),
                          [](const Face& a, const Face& b) { return a.score > b.score; });
