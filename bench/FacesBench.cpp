@@ -13,6 +13,7 @@
 #include "batch/BatchFiles.h"
 #include "faces/Detector.h"
 #include "faces/FaceAdjustments.h"
+#include "faces/FacePreview.h"
 
 namespace pindle::bench {
 namespace {
@@ -82,6 +83,24 @@ void BM_FacePreview(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FacePreview)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// The face page's previews with every slider at 60 and the face width moved by one step:
+// the other applications are kept from the preview before.
+void BM_FacePreviewLastSlider(benchmark::State& state) {
+    faces::Face face;
+    face.points[faces::kRightEye] = {2850, 1800};
+    face.points[faces::kLeftEye] = {3150, 1800};
+    face.points[faces::kNose] = {3000, 1980};
+    face.points[faces::kMouth] = {3000, 2100};
+    faces::FacePreview preview(noisePicture(6000, 4000), {face});
+    faces::FaceSliders sliders{60, 60, 60, 60, 60, 60};
+    preview.update(sliders);
+    for (auto _ : state) {
+        sliders.width = sliders.width == 60 ? 61 : 60;
+        benchmark::DoNotOptimize(preview.update(sliders));
+    }
+}
+BENCHMARK(BM_FacePreviewLastSlider)->Unit(benchmark::kMillisecond);
 
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");

@@ -8,6 +8,7 @@
 #include "FaceTestSupport.h"
 #include "faces/FaceAdjustments.h"
 #include "faces/FacePresets.h"
+#include "faces/FacePreview.h"
 
 namespace pindle::faces {
 namespace {
@@ -162,6 +163,31 @@ TEST(FaceAdjustmentTest, OnTheFoundPortraitOnlyItsFaceChanges) {
         applyFaceAdjustments(again, faces, preset.sliders);
         EXPECT_TRUE(again == after) << preset.id;
     }
+}
+
+TEST(FacePreviewTest, EveryPreviewEqualsTheAdjustmentsFromTheEnteredPicture) {
+    const Picture entered = facetest::gradients(700, 500);
+    const std::vector<Face> faces = {uprightFace(150, 200, 70), uprightFace(450, 180, 90)};
+    FacePreview preview(entered, faces);
+    // Slider moves as a user makes them: one at a time, back to 0, several, the last one.
+    const FaceSliders steps[] = {{},
+                                 {40, 0, 0, 0, 0, 0},
+                                 {40, 0, 0, 0, 0, 30},
+                                 {40, 0, 0, 0, 0, 31},
+                                 {40, -20, 10, 0, 0, 31},
+                                 {0, -20, 10, 0, 0, 31},
+                                 {0, -20, 10, 50, 60, 31},
+                                 {0, -20, 10, 50, 61, 31},
+                                 {}};
+    for (const FaceSliders& s : steps) {
+        Picture expected = entered;
+        applyFaceAdjustments(expected, faces, s);
+        EXPECT_TRUE(preview.update(s) == expected)
+            << s.eyes << " " << s.nose << " " << s.mouth << " " << s.chin << " " << s.width << " "
+            << s.forehead;
+    }
+    EXPECT_TRUE(preview.update({}) == entered);
+    EXPECT_TRUE(preview.entered() == entered);
 }
 
 }  // namespace
