@@ -59,7 +59,7 @@ void BM_FindFaces(benchmark::State& state) {
     }
     state.counters["faces"] = static_cast<double>(found);
 }
-BENCHMARK(BM_FindFaces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindFaces)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One slider preview: the picture as it was on entering the face page (sharing its storage
 // with the history), copied and adjusted for one face whose eyes are 300 pixels apart.
@@ -82,7 +82,7 @@ void BM_FacePreview(benchmark::State& state) {
         benchmark::DoNotOptimize(preview);
     }
 }
-BENCHMARK(BM_FacePreview)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacePreview)->DenseRange(0, 6)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The face page's previews with every slider at 60 and the face width moved by one step:
 // the other applications are kept from the preview before.
@@ -100,7 +100,7 @@ void BM_FacePreviewLastSlider(benchmark::State& state) {
         benchmark::DoNotOptimize(preview.update(sliders));
     }
 }
-BENCHMARK(BM_FacePreviewLastSlider)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacePreviewLastSlider)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");
