@@ -115,6 +115,19 @@ TEST_F(PortraitTest, FindsTheFaceScaledIntoALargeFrame) {
                      "in a 6000 x 4000 frame");
 }
 
+TEST_F(PortraitTest, FindsAFaceThatFillsThePicture) {
+    // 100 x 100 pixels from (175, 70): the face's box is larger than the picture.
+    const Picture crop = facetest::cropped(portrait_.picture, 175, 70, 100, 100);
+    const std::vector<Face> faces = sharedDetector().detect(crop);
+    ASSERT_EQ(faces.size(), 1u);
+    expectPointsNear(faces[0],
+                     mappedFace(portrait_.marked,
+                                [](Point p) {
+                                    return Point{p.x - 175, p.y - 70};
+                                }),
+                     "filling the picture");
+}
+
 TEST_F(PortraitTest, FindsBothOfTwoCopiesSideBySide) {
     Picture pair(1024, 512);
     std::vector<std::uint8_t> row(512 * 3);
