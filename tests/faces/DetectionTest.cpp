@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "FaceTestSupport.h"
 #include "batch/BatchFiles.h"
 #include "faces/Detector.h"
+#include "faces/ModelFolder.h"
 
 namespace pindle::faces {
 namespace {
@@ -215,6 +218,30 @@ TEST(DetectorTest, MissingNetworksAreAnErrorNamingThePlace) {
     } catch (const ModelError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/models"), std::string::npos) << e.what();
     }
+}
+
+TEST(ModelFolderTest, BesideTheProgramThenInstalled) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("pindle-models-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    const fs::path bin = root / "bin";
+    const fs::path installed = root / "share" / "pindle" / "models";
+    fs::create_directories(bin);
+    fs::create_directories(installed);
+    // Nowhere: the place beside the program, so that the error names it.
+    EXPECT_EQ(modelFolder(bin), bin / "models");
+    std::ofstream(installed / kBackNetworkFile) << "x";
+    EXPECT_EQ(modelFolder(bin), installed);
+    fs::create_directories(bin / "models");
+    std::ofstream(bin / "models" / kBackNetworkFile) << "x";
+    EXPECT_EQ(modelFolder(bin), bin / "models");
+    // A damaged network file is an error, not a crash.
+    Detector damaged{bin / "models"};
+    std::ofstream(bin / "models" / kFrontNetworkFile) << "not a network";
+    EXPECT_THROW(damaged.detect(Picture(8, 8)), ModelError);
+    fs::remove_all(root);
 }
 
 }  // namespace
