@@ -175,7 +175,12 @@ bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, F
     const double angle = std::atan2(left.y - right.y, left.x - right.x);
     const double cosA = std::cos(angle), sinA = std::sin(angle);
     const double side = kCropFactor * std::max(c.width, c.height);
-    if (!(side >= 1) || !std::isfinite(side)) return false;
+    // A box that is no face's (nothing, or far larger than the picture) is dropped before
+    // its pixel region is worked out in ints.
+    const double largest = std::max(picture.width(), picture.height());
+    if (!(side >= 1 && side <= 8 * largest) || !(std::fabs(c.centre.x) <= 4 * largest) ||
+        !(std::fabs(c.centre.y) <= 4 * largest))
+        return false;
 
     // The picture's pixels under the turned square.
     const double reach = side / 2 * (std::fabs(cosA) + std::fabs(sinA));
