@@ -32,8 +32,9 @@ constexpr double kCentreTolerance = 0.15;
 constexpr double kMouthLift = 0.04;
 
 // A small copy of a region of the picture (longer side at most maxSide) as an RGB matrix:
-// nearest neighbour down to four times `finalSide`, then area averaging. The networks see
-// the copy at finalSide at the most, so the nearest-neighbour step loses nothing they see.
+// nearest neighbour down to four times `finalSide` (the most the network will see of it),
+// then area averaging; picking pixels that far apart first changes little that the network
+// sees after the averaging, and saves reading most of a large photo.
 cv::Mat smallCopy(const Picture& picture, const Region& region, int maxSide, int finalSide) {
     const Size wanted = fittedSize(region.width, region.height, maxSide);
     const Size near = fittedSize(region.width, region.height, std::max(maxSide, 4 * finalSide));
