@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
+#include "batch/FaceOperations.h"
 #include "batch/Operations.h"
+#include "faces/Detector.h"
 #include "picture/ArithmeticError.h"
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
@@ -19,6 +21,7 @@ constexpr int kEffectFailed = 3;
 
 void printHelp(std::ostream& out) {
     out << "Usage: pindle-batch IN OUT [OP...]\n"
+           "       pindle-batch --faces IN\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
            "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf), PNG (.png) or\n"
@@ -33,9 +36,17 @@ void printHelp(std::ostream& out) {
         out << "  " << usage;
         out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << op.summary << "\n";
     }
+    out << "  face:eyes=N,nose=N,mouth=N,chin=N,width=N,forehead=N\n"
+           "                                    the face caricature on every face found: any\n"
+           "                                    subset, each N from -100 to 100 (0 unchanged);\n"
+           "                                    preset=big-eyes|big-nose|small-face|caricature\n"
+           "                                    starts from a preset; no face: unchanged\n";
     out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n"
            "\n"
+           "  --faces IN     print the faces found in IN as JSON and exit: box [x,y,w,h],\n"
+           "                 score, roll (degrees), right_eye, left_eye, nose, mouth,\n"
+           "                 right_ear, left_ear as [x,y] (right is the person's right)\n"
            "  -h, --help     show this text and exit\n"
            "  -v, --version  show the version and exit\n";
 }
@@ -53,6 +64,19 @@ int main(int argc, char** argv) {
         std::cout << "pindle-batch " PINDLE_VERSION "\n";
         return 0;
     }
+    if (!args.empty() && args[0] == "--faces") {
+        if (args.size() != 2) {
+            std::cerr << "pindle-batch: --faces needs one file\n";
+            return kUsageOrFileError;
+        }
+        try {
+            std::cout << pindle::batch::facesJsonOfFile(args[1]) << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "pindle-batch: " << e.what() << "\n";
+            return kUsageOrFileError;
+        }
+        return 0;
+    }
     if (args.size() < 2) {
         std::cerr << "pindle-batch: needs IN and OUT\n";
         printHelp(std::cerr);
@@ -67,8 +91,14 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 2; i < args.size(); ++i) {
         try {
-            pindle::batch::applyOperation(args[i], picture);
+            if (pindle::batch::isFaceOperation(args[i]))
+                pindle::batch::applyFaceOperation(args[i], picture, std::cerr);
+            else
+                pindle::batch::applyOperation(args[i], picture);
         } catch (const pindle::batch::UsageError& e) {
+            std::cerr << "pindle-batch: " << e.what() << "\n";
+            return kUsageOrFileError;
+        } catch (const pindle::faces::ModelError& e) {
             std::cerr << "pindle-batch: " << e.what() << "\n";
             return kUsageOrFileError;
         } catch (const std::exception& e) {

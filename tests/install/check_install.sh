@@ -38,6 +38,8 @@ check_prefix() {
     for f in share/pindle/help/index.html share/pindle/help/faq.html \
         "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
         share/man/man1/pindle.1 share/man/man1/pindle-batch.1 \
+        share/pindle/models/face_detection_back_256x256_barracuda.onnx \
+        share/pindle/models/face_detection_front_128x128_barracuda.onnx share/pindle/models/LICENSE \
         "share/icons/hicolor/scalable/apps/$id.svg"; do
         [[ -s $root/$f ]] || fail "$f is missing or empty"
     done
@@ -144,6 +146,9 @@ check_prefix() {
     else
         fail "the installed pindle-batch cannot convert"
     fi
+    # The face networks found under share/: the sample picture's face.
+    out=$("$batch" --faces "$source/resources/sample.png" 2>&1)
+    grep -q '"right_eye":' <<<"$out" || fail "the installed pindle-batch finds no face: $out"
     QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/pindle" >/dev/null 2>&1
     local status=$?
     [[ $status == 124 ]] || fail "the installed pindle ended with status $status at start"
