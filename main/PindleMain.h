@@ -98,6 +98,9 @@ class TForm1 : public QMainWindow {
     // (commitPendingSketch), so it can be undone and redone like any edit.
     void sketchChanged();
     void commitPendingSketch();
+    // The face page's preview works the same way; it can also be taken back unpushed.
+    bool hasPendingEdit() const { return sketchPending_; }
+    void dropPendingEdit();
     const HistoryRing& history() const { return history_; }
     const Picture& restorepicture() const { return restorepicture_; }
     void setRestorePicture(const Picture& picture) { restorepicture_ = picture; }

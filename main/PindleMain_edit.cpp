@@ -11,9 +11,9 @@
 
 #include "files/QtPicture.h"
 #include "main/PindleMain.h"
+#include "picture/MemoryReuse.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
-#include "picture/MemoryReuse.h"
 #include "platform/Platform.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"

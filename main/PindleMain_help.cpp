@@ -26,8 +26,9 @@ void TForm1::Online1Click() {
 }
 
 void TForm1::Help2Click() {
-    platform_.openUrl(helpPage(programLanguage() == Language::English ? QStringLiteral("faq_en.html")
-                                                                      : QStringLiteral("faq.html")));
+    platform_.openUrl(helpPage(programLanguage() == Language::English
+                                   ? QStringLiteral("faq_en.html")
+                                   : QStringLiteral("faq.html")));
 }
 
 }  // namespace pindle

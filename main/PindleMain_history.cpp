@@ -49,6 +49,13 @@ void TForm1::sketchChanged() {
     setRedoEnabled(false);
 }
 
+void TForm1::dropPendingEdit() {
+    if (!sketchPending_) return;
+    sketchPending_ = false;
+    setUndoEnabled(history_.undocount() > 0);
+    setRedoEnabled(history_.redocount() > 0);
+}
+
 void TForm1::commitPendingSketch() {
     if (sketchPending_) backup();
 }

@@ -101,9 +101,9 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
     TabbedNotebook1->setGeometry(0, 0, 228, 250);
     const char* captions[] = {QT_TR_NOOP("变形"), QT_TR_NOOP("扭曲"), QT_TR_NOOP("素描"),
-                              QT_TR_NOOP("标识")};
-    QWidget* pages[4];
-    for (int i = 0; i < 4; ++i) {
+                              QT_TR_NOOP("标识"), QT_TR_NOOP("脸部")};
+    QWidget* pages[5];
+    for (int i = 0; i < 5; ++i) {
         pages[i] = new QWidget;
         TabbedNotebook1->addTab(pages[i], tr(captions[i]));
     }
@@ -111,6 +111,7 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
     buildTwistPage(pages[1]);
     buildSketchPage(pages[2]);
     buildMarkingPage(pages[3]);
+    buildFacePage(pages[4]);
     TabbedNotebook1->setCurrentIndex(0);
 
     ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));

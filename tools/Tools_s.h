@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QFrame>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <vector>
 
+#include "faces/FaceAdjustments.h"
 #include "tools/ProgressBar.h"
 
 class QButtonGroup;
@@ -111,6 +114,19 @@ class TTools : public QWidget {
     void Button1Click();
     void TabbedNotebook1Change(int NewTab);
 
+    // Page 4, faces (Tools_s_faces.cpp): how many faces were found, a slider for each part of
+    // the face (-100 .. 100, 0 unchanged) with its value, the presets, Apply and Cancel.
+    QLabel* FaceCountLabel = nullptr;
+    std::array<QSlider*, 6> FaceSliders{};
+    std::array<QLabel*, 6> FaceValueLabels{};
+    std::vector<QPushButton*> FacePresetButtons;
+    QPushButton* FaceApplyButton = nullptr;
+    QPushButton* FaceCancelButton = nullptr;
+    void FaceSliderChange();
+    void FacePresetClick(std::size_t preset);
+    void FaceApplyClick();
+    void FaceCancelClick();
+
   protected:
     // The panel stays from start to end: close requests are ignored.
     void closeEvent(QCloseEvent* event) override;
@@ -120,6 +136,10 @@ class TTools : public QWidget {
     void buildTwistPage(QWidget* page);
     void buildSketchPage(QWidget* page);
     void buildMarkingPage(QWidget* page);
+    void buildFacePage(QWidget* page);
+    void connectFaceHandlers();
+    void enterFacePage();
+    void setFaceSliders(const faces::FaceSliders& sliders);
     void connectHandlers();
     // Connects a signal to a handler run under the error guard.
     template <typename Signal, typename Sender>

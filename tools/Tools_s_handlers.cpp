@@ -71,6 +71,7 @@ void TTools::connectHandlers() {
     handle(Button1, &QPushButton::clicked, &TTools::Button1Click);
     Panel2->onClick = [this] { run([this] { Panel2Click(); }); };
 
+    connectFaceHandlers();
     connect(TabbedNotebook1, &QTabWidget::currentChanged, this,
             [this](int index) { run([this, index] { TabbedNotebook1Change(index); }); });
 }
@@ -228,6 +229,7 @@ void TTools::TabbedNotebook1Change(int NewTab) {
         workArea_.commitSketch();
         workArea_.releaseSketchSource();
     }
+    if (NewTab != 4) workArea_.leaveFacePage();
     switch (NewTab) {
         case 0:
             settings_.effectfamily = 1;
@@ -256,6 +258,12 @@ void TTools::TabbedNotebook1Change(int NewTab) {
             workArea_.picsobel();
             workArea_.Image1->setCursor(Qt::ArrowCursor);
             workArea_.setHint(QString());
+            break;
+        case 4:
+            settings_.effectfamily = 0;
+            workArea_.Image1->setCursor(Qt::ArrowCursor);
+            workArea_.setHint(QString());
+            enterFacePage();
             break;
         case 3:
             settings_.effectfamily = 0;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <cmath>
 
 #include "workarea/PictureImage.h"
@@ -92,6 +93,24 @@ void PictureControl::paintEvent(QPaintEvent* event) {
     if (area.isEmpty()) return;
     QPainter painter(this);
     painter.drawImage(area.topLeft(), viewArea(picture_, area, scale_));
+    if (marks_.empty()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (std::size_t g = 0; g < marks_.size(); ++g) {
+        const QColor colour = int(g) == highlighted_ ? QColor(255, 215, 0) : QColor(0, 220, 255);
+        for (const QPointF& p : marks_[g]) {
+            const QPointF at = p * scale_;
+            painter.setPen(QPen(Qt::black, 3));
+            painter.drawEllipse(at, 4, 4);
+            painter.setPen(QPen(colour, 1.5));
+            painter.drawEllipse(at, 4, 4);
+        }
+    }
+}
+
+void PictureControl::setMarks(std::vector<std::vector<QPointF>> groups, int highlighted) {
+    marks_ = std::move(groups);
+    highlighted_ = highlighted;
+    update();
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* event) {

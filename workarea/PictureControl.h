@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "picture/Picture.h"
 #include "warp/WarpPass.h"
@@ -64,6 +65,9 @@ class PictureControl : public QWidget {
     QPoint toView(QPoint picturePoint) const;
     QRect toView(const QRect& pictureRect) const;
     QPoint toPicture(QPoint viewPoint) const;
+    // Marks drawn over the picture, never into it (the face page's points), in picture
+    // coordinates; the marks of `highlighted` (an index into groups) stand out.
+    void setMarks(std::vector<std::vector<QPointF>> groups, int highlighted = -1);
     // Replaces the picture; the control takes its size at the view scale.
     void setPicture(Picture picture);
     // The picture takes the destination's box; only that box is repainted.
@@ -86,6 +90,8 @@ class PictureControl : public QWidget {
 
     Picture picture_;
     double scale_ = 1.0;
+    std::vector<std::vector<QPointF>> marks_;
+    int highlighted_ = -1;
     PictureMouseTarget* target_ = nullptr;
     std::function<void(const QRegion&)> repainted_;
     bool leftHeld_ = false;      // a left press on the picture holds the mouse

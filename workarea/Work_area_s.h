@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "faces/Detector.h"
+#include "faces/FacePreview.h"
 #include "picture/Picture.h"
 #include "workarea/PictureControl.h"
 
@@ -93,6 +95,21 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // The picture's cursor for the current tool.
     void setsigncursor();
 
+    // The face page (Work_area_s_faces.cpp). Entering it finds the faces of the picture and
+    // marks their points over it; the sliders preview their adjustment of every face (or of
+    // the face clicked) from the picture as it was on entering. The preview is an edit like
+    // the sketch: one history state when the page is left, Apply is pressed or another edit
+    // starts. Cancel brings the entered picture back. Returns how many faces were found.
+    int enterFacePage();
+    void previewFaces(const faces::FaceSliders& sliders);
+    void applyFaces();
+    void cancelFaces();
+    void leaveFacePage();
+    // A click on the picture on the face page chooses the face under it (or all faces again).
+    void chooseFace(int x, int y);
+    const std::vector<faces::Face>& foundFaces() const { return faces_; }
+    int chosenFace() const { return chosenFace_; }
+
     // The view scale (Work_area_s_view.cpp): how large the picture is shown, never a change
     // of the picture. "Fit" shows the whole picture in the work area (never enlarged) and
     // follows the work area's size; the steps go from 1/16 to 16.
@@ -170,6 +187,13 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     bool shown_ = false;
 
     std::unique_ptr<SketchSource> sketchsource_;
+    std::unique_ptr<faces::Detector> detector_;  // read on the first visit of the face page
+    std::vector<faces::Face> faces_;
+    int chosenFace_ = -1;  // -1: every face
+    std::unique_ptr<faces::FacePreview> facePreview_;
+    faces::FaceSliders faceSliders_;
+    void showFaceMarks();
+    void startFacePreview();
     bool fitView_ = false;
     void stepView(int direction, std::optional<QPoint> anchor);
     double fitScale() const;

@@ -43,6 +43,7 @@ void TWork_area::Image1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y
     settings_.clicky = Y;
     if (Shift.left && !settings_.smearon) enableTimer1();
     if (Shift.left && page() == 3) markingPress(X, Y);
+    if (Shift.left && page() == 4) chooseFace(X, Y);
 }
 
 void TWork_area::Image1Click() {

@@ -151,29 +151,22 @@ TEST_F(PortraitTest, FindsBothOfTwoCopiesSideBySide) {
                      "right copy");
 }
 
-// A small real photo (128 x 128) and the same photo stored turned a quarter counter-clockwise
-// (its EXIF orientation 6 is not applied by the reader on this branch): the same face, its
-// points where the turn puts them.
+// A small real photo (128 x 128) and the same photo stored turned a quarter with EXIF
+// orientation 6: the reader puts it upright, so the same face is found at the same points.
 TEST(CorpusPhotoTest, SameFaceUprightAndStoredTurned) {
     const auto jpeg = facetest::facesCorpus();
     if (!jpeg) GTEST_SKIP() << "no corpus on this machine";
     const std::filesystem::path dir = jpeg->parent_path() / "jpeg";
     const Picture upright = batch::readPictureFile((dir / "pil_hopper.jpg").string());
     const Picture turned = batch::readPictureFile((dir / "pil_hopper_orientation_6.jpg").string());
+    ASSERT_EQ(turned.width(), upright.width());
     const std::vector<Face> a = sharedDetector().detect(upright);
     const std::vector<Face> b = sharedDetector().detect(turned);
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_NEAR(a[0].roll, 0, 10);
-    EXPECT_NEAR(b[0].roll, -90, 10);
-    const double width = upright.width();
-    // Turned a quarter counter-clockwise: (x, y) goes to (y, width - x).
-    expectPointsNear(b[0],
-                     mappedFace(a[0],
-                                [&](Point p) {
-                                    return Point{p.y, width - p.x};
-                                }),
-                     "stored turned");
+    EXPECT_NEAR(b[0].roll, 0, 10);
+    expectPointsNear(b[0], a[0], "stored turned");
 }
 
 TEST(NoFaceTest, NoFaceWhereThereIsNone) {
