@@ -1,0 +1,363 @@
+// The formats of today's photos: every file of the photo corpus opens at its upright size,
+// the reader is chosen by content, the new writers round-trip, Save picks its format from a
+// typed extension, and damaged files of each new format give a message, never a crash.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <random>
+
+#include "FileTestSupport.h"
+#include "files/ByteSource.h"
+#include "files/PictureFiles.h"
+#include "files/QtPicture.h"
+#include "files/Readers.h"
+#include "files/Writers.h"
+
+namespace pindle {
+namespace {
+
+using namespace filetest;
+using files::PictureFormat;
+using files::SaveFormat;
+
+std::optional<fs::path> photoCorpus() {
+    const auto dir = corpusDir();
+    if (!dir || !fs::is_directory(*dir / "photos")) return std::nullopt;
+    return *dir / "photos";
+}
+
+struct PhotoCase {
+    const char* file;
+    int width, height;  // as a photo viewer shows it
+};
+
+// Sizes from the corpus manifest; HEIF/AVIF rotation and crop boxes give the upright size.
+const PhotoCase kPhotos[] = {
+    {"avif/colors-animated-8bpc.avif", 150, 150},
+    {"avif/fruits_2layer_thumbsize.avif", 1296, 864},
+    {"avif/kimono.mirror-horizontal.avif", 722, 1024},
+    {"avif/kimono.rotate90.avif", 722, 1024},
+    {"avif/paris_icc_exif_xmp.avif", 403, 302},
+    {"avif/sofa_grid1x5_420.avif", 1024, 770},
+    {"heif/RGBA_10__128x128.heif", 128, 128},
+    {"heif/example.heic", 1280, 854},
+    {"heif/rainbow-451x461.heic", 451, 461},
+    {"heif/with-alpha-512x512.heic", 512, 512},
+    {"icc/apple_gainmap_old.jpg", 384, 512},
+    {"icc/paris_exif_xmp_icc_gainmap_bigendian.jpg", 403, 302},
+    {"icc/sample.jpg", 290, 442},
+    {"orientation/Landscape_1.jpg", 1800, 1200},
+    {"other/cogs.gif", 85, 77},
+    {"other/sample.tif", 290, 442},
+    {"png/kodim03_grayscale_gamma1.6.png", 768, 512},
+    {"png/paris_icc_exif_xmp_at_end.png", 403, 302},
+    {"webp/random_lossless.webp", 64, 63},
+    {"webp/random_lossy.webp", 99, 87},
+    {"webp/test.webp", 128, 128},
+};
+
+TEST(PhotoCorpus, EveryFileOpensAtItsUprightSize) {
+    const auto corpus = photoCorpus();
+    if (!corpus) GTEST_SKIP() << "the photo corpus is not on this machine";
+    for (const PhotoCase& c : kPhotos) {
+        const files::OpenResult r = files::openPictureFile((*corpus / c.file).string());
+        ASSERT_TRUE(r.ok) << c.file << ": " << r.message;
+        EXPECT_EQ(r.picture.width(), c.width) << c.file;
+        EXPECT_EQ(r.picture.height(), c.height) << c.file;
+    }
+}
+
+// The readers hand over what the files carry besides the pixels, as stored.
+TEST(PhotoCorpus, MetadataBlocksAreKept) {
+    const auto corpus = photoCorpus();
+    if (!corpus) GTEST_SKIP() << "the photo corpus is not on this machine";
+    struct Case {
+        const char* file;
+        bool exif, xmp, icc;  // xmp: false = not looked at
+    } cases[] = {
+        {"png/paris_icc_exif_xmp_at_end.png", true, true, true},
+        {"avif/paris_icc_exif_xmp.avif", true, true, true},
+        {"heif/rainbow-451x461.heic", false, false, true},
+        {"webp/test.webp", false, false, false},
+        {"other/sample.tif", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const files::Photo photo = files::readPhotoFile((*corpus / c.file).string());
+        EXPECT_EQ(!photo.metadata.exif.empty(), c.exif) << c.file;
+        if (c.xmp) {
+            EXPECT_FALSE(photo.metadata.xmp.empty()) << c.file;
+        }
+        EXPECT_EQ(!photo.metadata.icc.empty(), c.icc) << c.file;
+        if (!photo.metadata.exif.empty()) {
+            const auto& e = photo.metadata.exif;
+            ASSERT_GE(e.size(), 4u) << c.file;
+            EXPECT_TRUE(std::memcmp(e.data(), "II*\0", 4) == 0 ||
+                        std::memcmp(e.data(), "MM\0*", 4) == 0)
+                << c.file;
+        }
+        if (!photo.metadata.xmp.empty()) {
+            const std::string xmp(photo.metadata.xmp.begin(), photo.metadata.xmp.end());
+            EXPECT_NE(xmp.find("x:xmpmeta"), std::string::npos) << c.file;
+        }
+    }
+}
+
+// PNG files written by Qt, read through libpng: the same pixels for every kind.
+TEST(PngReader, EveryKindGivesQtsPixels) {
+    TempDir dir;
+    const Picture source = patternPicture(37, 23);
+    const QImage colour = files::toQImage(source);
+    struct Case {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"rgb.png", colour},
+        {"grey.png", colour.convertToFormat(QImage::Format_Grayscale8)},
+        {"grey16.png", colour.convertToFormat(QImage::Format_Grayscale16)},
+        {"rgb16.png", colour.convertToFormat(QImage::Format_RGBX64)},
+        {"palette.png", colour.convertToFormat(QImage::Format_Indexed8)},
+        {"mono.png", colour.convertToFormat(QImage::Format_Mono)},
+    };
+    for (const Case& c : cases) {
+        const std::string name = dir / c.name;
+        ASSERT_TRUE(c.image.save(QString::fromStdString(name), "PNG")) << c.name;
+        const Picture expected = files::fromQImageOnWhite(c.image);
+        const files::OpenResult r = files::openPictureFile(name);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.message;
+        EXPECT_LE(maxChannelDifference(r.picture, expected), 1) << c.name;
+    }
+    // Half-transparent red on white.
+    QImage alpha(3, 2, QImage::Format_ARGB32);
+    alpha.fill(qRgba(255, 0, 0, 128));
+    ASSERT_TRUE(alpha.save(QString::fromStdString(dir / "alpha.png"), "PNG"));
+    const Picture onWhite = files::readPictureFile(dir / "alpha.png");
+    EXPECT_EQ(onWhite.pixel(2, 1), rgb(255, 127, 127));
+}
+
+TEST(ContentSniffing, TheContentChoosesTheReader) {
+    TempDir dir;
+    const Picture picture = patternPicture(20, 12);
+    files::writePictureFile(dir / "p.png", picture, SaveFormat::Png);
+    files::writePictureFile(dir / "p.bmp", picture, SaveFormat::Bmp);
+    files::writePictureFile(dir / "p.webp", picture, SaveFormat::Webp);
+    files::writePictureFile(dir / "p.jpg", picture, SaveFormat::Jpeg);
+    const Picture jpeg = files::readPictureFile(dir / "p.jpg");
+    struct Case {
+        const char* from;
+        const char* name;
+        const Picture& expected;
+    } cases[] = {
+        {"p.png", "png-named.jpg", picture},   {"p.png", "png-named.JPEG", picture},
+        {"p.png", "no-extension", picture},    {"p.png", "png-named.bmp", picture},
+        {"p.bmp", "bmp-named.png", picture},   {"p.bmp", "bmp-named.ico", picture},
+        {"p.jpg", "jpeg-named.bmp", jpeg},     {"p.jpg", "jpeg-named.txt", jpeg},
+        {"p.webp", "webp-named.jpg", picture}, {"p.webp", "WEBP", picture},
+    };
+    for (const Case& c : cases) {
+        writeBytes(dir / c.name, readBytes(dir / c.from));
+        const files::OpenResult r = files::openPictureFile(dir / c.name);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.message;
+        EXPECT_EQ(r.picture, c.expected) << c.name;
+    }
+}
+
+TEST(ContentSniffing, FirstBytesTable) {
+    struct Case {
+        std::string head;
+        PictureFormat format;
+    } cases[] = {
+        {"BM\x36\0\0\0", PictureFormat::Bmp},
+        {"\xFF\xD8\xFF\xE0", PictureFormat::Jpeg},
+        {"\x89PNG\r\n\x1a\n", PictureFormat::Png},
+        {"GIF87a", PictureFormat::Gif},
+        {"GIF89a", PictureFormat::Gif},
+        {"GIF90a", PictureFormat::None},
+        {std::string("RIFF\0\0\0\0WEBPVP8 ", 16), PictureFormat::Webp},
+        {std::string("RIFF\0\0\0\0WAVEfmt ", 16), PictureFormat::None},
+        {std::string("II*\0", 4), PictureFormat::Tiff},
+        {std::string("MM\0*", 4), PictureFormat::Tiff},
+        {std::string("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1",
+                     20),
+         PictureFormat::Heif},
+        {std::string("\0\0\0\x1c"
+                     "ftypavif\0\0\0\0avifmif1miaf",
+                     28),
+         PictureFormat::Heif},
+        {std::string("\0\0\0\x18"
+                     "ftypisom\0\0\0\0mif1",
+                     20),
+         PictureFormat::Heif},
+        {std::string("\0\0\0\x18"
+                     "ftypisom\0\0\0\0mp41",
+                     20),
+         PictureFormat::None},
+        // A brand past the box's end does not count.
+        {std::string("\0\0\0\x10"
+                     "ftypisom\0\0\0\0heic",
+                     20),
+         PictureFormat::None},
+        {std::string("\0\0\1\0\1\0", 6), PictureFormat::Icon},
+        {std::string("\xD7\xCD\xC6\x9A", 4), PictureFormat::None},  // placeable WMF: by name
+        {"", PictureFormat::None},
+        {"B", PictureFormat::None},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.head.data());
+        EXPECT_EQ(files::readerForContent(bytes, c.head.size()), c.format) << c.head;
+    }
+}
+
+TEST(Writers, PngAndLosslessWebpRoundTripExactly) {
+    TempDir dir;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{300, 7}}) {
+        const Picture picture = patternPicture(w, h, static_cast<unsigned>(w));
+        for (const auto& [name, format] :
+             {std::pair{"a.png", SaveFormat::Png}, std::pair{"a.webp", SaveFormat::Webp}}) {
+            files::writePictureFile(dir / name, picture, format);
+            EXPECT_EQ(files::readPictureFile(dir / name), picture) << name << " " << w << "x" << h;
+        }
+    }
+}
+
+// EXIF and XMP go into the WebP file as chunks, the orientation set to 1.
+TEST(Writers, WebpCarriesExifAndXmp) {
+    TempDir dir;
+    files::PhotoMetadata metadata;
+    // Little-endian TIFF structure, one IFD entry: orientation 6.
+    metadata.exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3,
+                     0,   1,   0,  0, 0, 6, 0, 0, 0, 0, 0,    0,    0};
+    const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'></x:xmpmeta>";
+    metadata.xmp.assign(xmp.begin(), xmp.end());
+    const Picture picture = patternPicture(16, 9);
+    files::writePictureFile(dir / "m.webp", picture, SaveFormat::Webp, metadata);
+    const files::Photo back = files::readPhotoFile(dir / "m.webp");
+    EXPECT_EQ(back.picture, picture);  // not turned: the orientation was reset
+    ASSERT_EQ(back.metadata.exif.size(), metadata.exif.size());
+    EXPECT_EQ(back.metadata.exif[18], 1);
+    EXPECT_EQ(back.metadata.xmp, metadata.xmp);
+}
+
+// Pictures without metadata are written exactly as before by both old writers.
+TEST(Writers, EmptyMetadataWritesTheSameBytes) {
+    TempDir dir;
+    const Picture picture = patternPicture(33, 17);
+    for (const auto& [name, format] :
+         {std::pair{"x.jpg", SaveFormat::Jpeg}, std::pair{"x.bmp", SaveFormat::Bmp}}) {
+        files::writePictureFile(dir / name, picture, format);
+        const Bytes before = readBytes(dir / name);
+        files::writePictureFile(dir / name, picture, format, files::PhotoMetadata{});
+        EXPECT_EQ(readBytes(dir / name), before) << name;
+        std::FILE* out = std::fopen((dir / "direct").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        if (format == SaveFormat::Jpeg)
+            files::writeJpeg(picture, out);
+        else
+            files::writeBmp(picture, out);
+        std::fclose(out);
+        EXPECT_EQ(readBytes(dir / "direct"), before) << name;
+    }
+}
+
+TEST(SaveTarget, ATypedWritableExtensionChoosesTheFormat) {
+    struct Case {
+        const char* chosen;
+        SaveFormat filter;
+        const char* name;
+        SaveFormat format;
+    } cases[] = {
+        {"card.bmp", SaveFormat::Jpeg, "card.bmp", SaveFormat::Bmp},
+        {"card.BMP", SaveFormat::Jpeg, "card.BMP", SaveFormat::Bmp},
+        {"photo.jpeg", SaveFormat::Bmp, "photo.jpeg", SaveFormat::Jpeg},
+        {"photo.JPG", SaveFormat::Png, "photo.JPG", SaveFormat::Jpeg},
+        {"shot.png", SaveFormat::Jpeg, "shot.png", SaveFormat::Png},
+        {"web.WebP", SaveFormat::Bmp, "web.WebP", SaveFormat::Webp},
+        // Not a writable format: the filter's extension replaces or is added.
+        {"photo", SaveFormat::Jpeg, "photo.jpg", SaveFormat::Jpeg},
+        {"photo", SaveFormat::Webp, "photo.webp", SaveFormat::Webp},
+        {"my.holiday", SaveFormat::Png, "my.png", SaveFormat::Png},
+        {"scan.tif", SaveFormat::Bmp, "scan.bmp", SaveFormat::Bmp},
+        {"phone.heic", SaveFormat::Jpeg, "phone.jpg", SaveFormat::Jpeg},
+        {"/a.png/photo", SaveFormat::Bmp, "/a.png/photo.bmp", SaveFormat::Bmp},
+    };
+    for (const Case& c : cases) {
+        const files::SaveTarget t = files::saveTarget(c.chosen, c.filter);
+        EXPECT_EQ(t.name, c.name) << c.chosen;
+        EXPECT_EQ(t.format, c.format) << c.chosen;
+    }
+}
+
+TEST(FileDialogs, FiltersListEveryFormat) {
+    const std::vector<std::string> open = files::openFilters();
+    ASSERT_GE(open.size(), 3u);
+    EXPECT_EQ(open[1], "*.jpg");
+    EXPECT_EQ(open[2], "*.bmp");
+    for (const char* pattern :
+         {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.webp", "*.heic", "*.HEIC",
+          "*.avif", "*.tif", "*.tiff", "*.gif", "*.bmp", "*.ico", "*.wmf", "*.emf"})
+        EXPECT_NE(open[0].find(std::string(pattern) + " "), std::string::npos) << pattern;
+    EXPECT_EQ(open[0].rfind("All pictures (", 0), 0u);
+    EXPECT_EQ(files::saveFilters(),
+              (std::vector<std::string>{"*.jpg", "*.bmp", "PNG (*.png)", "WebP (*.webp)"}));
+}
+
+// Truncations and random damage of a file of each new format give a picture or a message
+// that names the format's damage, never a crash.
+TEST(DamagedPhotos, TruncatedAndMutatedFilesGiveAMessage) {
+    TempDir dir;
+    const Picture picture = patternPicture(40, 30);
+    files::writePictureFile(dir / "ok.png", picture, SaveFormat::Png);
+    files::writePictureFile(dir / "ok.webp", picture, SaveFormat::Webp);
+    std::vector<std::pair<std::string, Bytes>> sources = {{"png", readBytes(dir / "ok.png")},
+                                                          {"webp", readBytes(dir / "ok.webp")}};
+    if (const auto corpus = photoCorpus()) {
+        sources.emplace_back("heic", readBytes(*corpus / "heif/rainbow-451x461.heic"));
+        sources.emplace_back("avif", readBytes(*corpus / "avif/paris_icc_exif_xmp.avif"));
+        sources.emplace_back("tif", readBytes(*corpus / "other/sample.tif"));
+        sources.emplace_back("gif", readBytes(*corpus / "other/cogs.gif"));
+    }
+    std::mt19937 random(7);
+    for (const auto& [ext, bytes] : sources) {
+        std::vector<Bytes> variants;
+        for (std::size_t keep : {std::size_t{12}, bytes.size() / 3, bytes.size() - 5})
+            variants.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+        for (int i = 0; i < 4; ++i) {
+            Bytes mutated = bytes;
+            for (int k = 0; k < 20; ++k)
+                mutated[16 + random() % (mutated.size() - 16)] =
+                    static_cast<std::uint8_t>(random());
+            variants.push_back(mutated);
+        }
+        int refused = 0;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            const std::string name = dir / ("bad" + std::to_string(v) + "." + ext);
+            writeBytes(name, variants[v]);
+            const files::OpenResult r = files::openPictureFile(name);
+            if (!r.ok) {
+                ++refused;
+                EXPECT_EQ(r.message.rfind("Error, no picture\n" + name + "\n", 0), 0u) << r.message;
+                EXPECT_GT(r.message.size(), ("Error, no picture\n" + name + "\n").size()) << ext;
+            }
+        }
+        // The truncations are refused at least where the header is cut.
+        EXPECT_GE(refused, 1) << ext;
+    }
+}
+
+TEST(DamagedPhotos, NamesThatPromiseAFormatSaySo) {
+    TempDir dir;
+    for (const auto& [name, reason] :
+         {std::pair{"junk.png", "Not a PNG file"}, std::pair{"junk.webp", "Not a WebP file"},
+          std::pair{"junk.heic", "Not a HEIF file"}, std::pair{"junk.tiff", "Not a TIFF file"},
+          std::pair{"junk.gif", "Not a GIF file"}, std::pair{"junk.xyz", "cannot be opened"}}) {
+        writeBytes(dir / name, Bytes{'h', 'e', 'l', 'l', 'o'});
+        const files::OpenResult r = files::openPictureFile(dir / name);
+        EXPECT_FALSE(r.ok) << name;
+        EXPECT_NE(r.message.find(reason), std::string::npos) << r.message;
+    }
+}
+
+}  // namespace
+}  // namespace pindle
