@@ -158,7 +158,7 @@ Photo readPhotoFile(const std::string& name, const ReadLimits& limits) {
     if (format == PictureFormat::None) format = readerForName(name);
     if (format == PictureFormat::None) {
         if (const char* promised = promisedFormat(name))
-            throw FileError(std::string("Not a ") + promised + " file");
+            throw FileError(std::string("This is not a ") + promised + " file");
         throw FileError(
             "This file type cannot be opened (only BMP, JPEG, PNG, GIF, WebP, TIFF, HEIF, AVIF, "
             "ICO, WMF and EMF)");

@@ -349,9 +349,9 @@ TEST(DamagedPhotos, TruncatedAndMutatedFilesGiveAMessage) {
 TEST(DamagedPhotos, NamesThatPromiseAFormatSaySo) {
     TempDir dir;
     for (const auto& [name, reason] :
-         {std::pair{"junk.png", "Not a PNG file"}, std::pair{"junk.webp", "Not a WebP file"},
-          std::pair{"junk.heic", "Not a HEIF file"}, std::pair{"junk.tiff", "Not a TIFF file"},
-          std::pair{"junk.gif", "Not a GIF file"}, std::pair{"junk.xyz", "cannot be opened"}}) {
+         {std::pair{"junk.png", "not a PNG file"}, std::pair{"junk.webp", "not a WebP file"},
+          std::pair{"junk.heic", "not a HEIF file"}, std::pair{"junk.tiff", "not a TIFF file"},
+          std::pair{"junk.gif", "not a GIF file"}, std::pair{"junk.xyz", "cannot be opened"}}) {
         writeBytes(dir / name, Bytes{'h', 'e', 'l', 'l', 'o'});
         const files::OpenResult r = files::openPictureFile(dir / name);
         EXPECT_FALSE(r.ok) << name;

@@ -1,0 +1,12 @@
+// libFuzzer target: the Gif reader on arbitrary bytes.
+#include "files/Readers.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return pindle::fuzz::readBytes(
+        [](pindle::files::ByteSource& source) {
+            pindle::fuzz::startGui();
+            return pindle::files::readGif(source, pindle::fuzz::fuzzLimits());
+        },
+        data, size);
+}
