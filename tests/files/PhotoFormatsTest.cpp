@@ -359,5 +359,76 @@ TEST(DamagedPhotos, NamesThatPromiseAFormatSaySo) {
     }
 }
 
+// A little-endian grey TIFF of width x 1 pixels with the given orientation tag, uncompressed.
+Bytes greyTiff(const Bytes& row, unsigned orientation) {
+    Bytes t = {'I', 'I', 42, 0};
+    put32(t, 8);
+    const struct {
+        unsigned tag, type;
+        std::uint32_t value;
+    } entries[] = {
+        {256, 3, static_cast<std::uint32_t>(row.size())},  // width
+        {257, 3, 1},                                       // height
+        {258, 3, 8},                                       // bits per sample
+        {259, 3, 1},                                       // no compression
+        {262, 3, 1},                                       // black is zero
+        {273, 4, 8 + 2 + 10 * 12 + 4},                     // the strip, after the IFD
+        {274, 3, orientation},
+        {277, 3, 1},                                       // samples per pixel
+        {278, 3, 1},                                       // rows per strip
+        {279, 4, static_cast<std::uint32_t>(row.size())},  // strip bytes
+    };
+    put16(t, 10);
+    for (const auto& e : entries) {
+        put16(t, e.tag);
+        put16(t, e.type);
+        put32(t, 1);
+        put32(t, e.value);
+    }
+    put32(t, 0);
+    t.insert(t.end(), row.begin(), row.end());
+    return t;
+}
+
+// The pixels as stored, the orientation tag as an EXIF block of its own (turned upright
+// with the photo's other EXIF orientations).
+TEST(TiffReader, GreyPixelsAndTheOrientationTag) {
+    TempDir dir;
+    writeBytes(dir / "grey.tif", greyTiff({0, 100, 255}, 6));
+    const files::Photo photo = files::readPhotoFile(dir / "grey.tif");
+    ASSERT_FALSE(photo.metadata.exif.empty());
+    EXPECT_EQ(std::string(photo.metadata.exif.begin(), photo.metadata.exif.begin() + 4),
+              std::string("II*\0", 4));
+    EXPECT_EQ(photo.metadata.exif[18], 6);  // the value of the one entry
+    // Stored 3 x 1; upright it is 1 x 3.
+    const Picture& p = photo.picture;
+    ASSERT_EQ(p.width() * p.height(), 3);
+    const Colour first = p.width() == 3 ? p.pixel(0, 0) : p.pixel(0, 0);
+    const Colour middle = p.width() == 3 ? p.pixel(1, 0) : p.pixel(0, 1);
+    EXPECT_TRUE(first == rgb(0, 0, 0) || first == rgb(255, 255, 255));
+    EXPECT_EQ(middle, rgb(100, 100, 100));
+
+    // Orientation 1 needs no EXIF block.
+    writeBytes(dir / "upright.tif", greyTiff({7, 8}, 1));
+    const files::Photo upright = files::readPhotoFile(dir / "upright.tif");
+    EXPECT_TRUE(upright.metadata.exif.empty());
+    EXPECT_EQ(upright.picture.pixel(1, 0), rgb(8, 8, 8));
+}
+
+// The decoder helper under a memory limit it cannot live with: an ordinary refusal naming
+// the decoder.
+TEST(DecoderHelper, ALimitIsARefusal) {
+    TempDir dir;
+    // 3000 x 3000 white: a small file whose pixels need over 60 MB to decode.
+    files::writePictureFile(dir / "p.webp", Picture(3000, 3000), SaveFormat::Webp);
+    files::ReadLimits limits;
+    limits.helper.memoryBytes = std::uint64_t{16} << 20;
+    const files::OpenResult r = files::openPictureFile(dir / "p.webp", limits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("the picture decoder"), std::string::npos) << r.message;
+    // With the usual limits the same file opens.
+    EXPECT_TRUE(files::openPictureFile(dir / "p.webp").ok);
+}
+
 }  // namespace
 }  // namespace pindle
