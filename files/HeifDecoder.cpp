@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/FileErrors.h"
+#include "files/NclxProfile.h"
 #include "files/OnWhite.h"
 #include "files/PhotoDecoders.h"
 

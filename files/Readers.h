@@ -9,7 +9,8 @@
 
 namespace pindle::files {
 
-// What the metafile helper process may use before it is stopped (MetafileHelper.h).
+// What a helper process (the metafile helper, the picture decoder) may use before it is
+// stopped (HelperProcess.h).
 struct HelperLimits {
     std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space
     int cpuSeconds = 60;

@@ -10,6 +10,7 @@
 
 #include "FileTestSupport.h"
 #include "files/ByteSource.h"
+#include "files/NclxProfile.h"
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
 #include "files/Readers.h"
@@ -428,6 +429,24 @@ TEST(DecoderHelper, ALimitIsARefusal) {
     EXPECT_NE(r.message.find("the picture decoder"), std::string::npos) << r.message;
     // With the usual limits the same file opens.
     EXPECT_TRUE(files::openPictureFile(dir / "p.webp").ok);
+}
+
+// Colours given as code points: sRGB's need no profile, others get one of their primaries.
+TEST(NclxProfile, OnlyColoursOtherThanSrgbGetAProfile) {
+    const files::NclxColours bt709{1, 13, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290};
+    EXPECT_TRUE(files::nclxProfile(bt709).empty());
+    files::NclxColours unspecified = bt709;
+    unspecified.primaries = 2;
+    unspecified.transfer = 2;
+    EXPECT_TRUE(files::nclxProfile(unspecified).empty());
+    const files::NclxColours p3{12, 13, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290};
+    const std::vector<std::uint8_t> profile = files::nclxProfile(p3);
+    ASSERT_GT(profile.size(), 128u);
+    EXPECT_EQ(std::string(profile.begin() + 36, profile.begin() + 40), "acsp");
+    EXPECT_EQ(std::string(profile.begin() + 16, profile.begin() + 20), "RGB ");
+    files::NclxColours pq = p3;
+    pq.transfer = 16;  // high dynamic range: not described by a profile
+    EXPECT_TRUE(files::nclxProfile(pq).empty());
 }
 
 }  // namespace
