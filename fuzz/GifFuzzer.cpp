@@ -5,7 +5,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return pindle::fuzz::readBytes(
         [](pindle::files::ByteSource& source) {
-            pindle::fuzz::startGui();
             return pindle::files::readGif(source, pindle::fuzz::fuzzLimits());
         },
         data, size);

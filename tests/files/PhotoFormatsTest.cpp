@@ -449,5 +449,23 @@ TEST(NclxProfile, OnlyColoursOtherThanSrgbGetAProfile) {
     EXPECT_TRUE(files::nclxProfile(pq).empty());
 }
 
+// The first frame of the animated GIF as Qt's reader draws it, transparency on white.
+TEST(GifReader, FirstFrameAsQtDrawsIt) {
+    const auto corpus = photoCorpus();
+    if (!corpus) GTEST_SKIP() << "the photo corpus is not on this machine";
+    const fs::path file = *corpus / "other/cogs.gif";
+    const Picture ours = files::readPictureFile(file.string());
+    const Picture qt = loadReference(file);
+    ASSERT_EQ(qt.width(), 85);
+    EXPECT_EQ(ours, qt);
+    // Cut short: a message, not a picture.
+    TempDir dir;
+    const Bytes bytes = readBytes(file);
+    writeBytes(dir / "cut.gif", Bytes(bytes.begin(), bytes.begin() + 400));
+    const files::OpenResult r = files::openPictureFile(dir / "cut.gif");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Damaged GIF file"), std::string::npos) << r.message;
+}
+
 }  // namespace
 }  // namespace pindle
