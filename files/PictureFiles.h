@@ -39,7 +39,8 @@ PictureFormat readerForName(const std::string& name);
 bool fileExists(const std::string& name);
 
 // Reads a picture file with the reader its content selects, or where the content says nothing
-// the reader its name selects. Throws FileError with the reason
+// the reader its name selects: the picture upright and in sRGB (PhotoFinish.h), with the
+// EXIF, XMP and colour profile the file carried. Throws FileError with the reason
 // ("The file does not exist", "This file type cannot be opened", "Damaged BMP file: ...",
 // libjpeg's own texts, ...), IconError for every failure of an existing icon file,
 // PictureTooLarge for a size claim beyond `limits`, std::bad_alloc when memory runs out.
