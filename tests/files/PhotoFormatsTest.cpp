@@ -467,5 +467,37 @@ TEST(GifReader, FirstFrameAsQtDrawsIt) {
     EXPECT_NE(r.message.find("Damaged GIF file"), std::string::npos) << r.message;
 }
 
+// pindle-batch reads the photo formats by content and writes by the name's ending; a WebP
+// written from a photo keeps its EXIF and XMP.
+TEST(PhotoBatch, ConvertsAndKeepsTheMetadata) {
+    const auto corpus = photoCorpus();
+    if (!corpus) GTEST_SKIP() << "the photo corpus is not on this machine";
+    TempDir dir;
+    struct Case {
+        const char* in;
+        const char* out;
+        int width, height;
+    } cases[] = {
+        {"avif/paris_icc_exif_xmp.avif", "paris.webp", 403, 302},
+        {"heif/rainbow-451x461.heic", "rainbow.PNG", 451, 461},
+        {"other/sample.tif", "sample.bmp", 290, 442},
+        {"webp/random_lossy.webp", "frame.jpeg", 99, 87},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir / c.out;
+        ASSERT_EQ(runCommand(std::string(PINDLE_BATCH) + " '" + (*corpus / c.in).string() + "' '" +
+                             out + "' 2>/dev/null"),
+                  0)
+            << c.in;
+        const files::Photo photo = files::readPhotoFile(out);
+        EXPECT_EQ(photo.picture.width(), c.width) << c.out;
+        EXPECT_EQ(photo.picture.height(), c.height) << c.out;
+    }
+    const files::Photo original = files::readPhotoFile((*corpus / cases[0].in).string());
+    const files::Photo webp = files::readPhotoFile(dir / "paris.webp");
+    EXPECT_EQ(webp.metadata.xmp, original.metadata.xmp);
+    ASSERT_EQ(webp.metadata.exif.size(), original.metadata.exif.size());
+}
+
 }  // namespace
 }  // namespace pindle
