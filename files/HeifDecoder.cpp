@@ -112,6 +112,8 @@ DecodedPhoto decodeHeif(const std::vector<std::uint8_t>& data, const ReadLimits&
              : 8;
     const unsigned maxValue = (1u << depth) - 1;
     const int channels = alpha ? 4 : 3;
+    // Colours already multiplied by their alpha only need white's share added.
+    const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(primary.handle);
 
     DecodedPhoto decoded;
     Picture& picture = decoded.photo.picture = Picture(width, height);
@@ -132,9 +134,10 @@ DecodedPhoto decodeHeif(const std::vector<std::uint8_t>& data, const ReadLimits&
                         v[c] = row[at];
                     }
                 }
-                rgb[i * 3] = onWhite(v[0], v[3]);
-                rgb[i * 3 + 1] = onWhite(v[1], v[3]);
-                rgb[i * 3 + 2] = onWhite(v[2], v[3]);
+                for (int c = 0; c < 3; ++c)
+                    rgb[i * 3 + c] = premultiplied ? static_cast<std::uint8_t>(std::min(
+                                                         255u, v[c] + 255 - std::min(v[3], 255u)))
+                                                   : onWhite(v[c], v[3]);
             }
         });
     }
