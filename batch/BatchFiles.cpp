@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "batch/PngFile.h"
 #include "files/ByteSource.h"
 #include "files/PictureFiles.h"
 #include "files/Writers.h"
@@ -115,13 +114,14 @@ void writePpm(const std::string& path, const Picture& picture) {
 
 }  // namespace
 
-Picture readPictureFile(const std::string& path) {
+Picture readPictureFile(const std::string& path, files::PhotoMetadata* metadata) {
     try {
         const std::string ext = lowerExtension(path);
         if (ext == ".ppm") return readPpm(path);
         QuietQtMessages quiet;
-        if (ext == ".png") return readPng(path);
-        return files::readPictureFile(path);
+        files::Photo photo = files::readPhotoFile(path);
+        if (metadata != nullptr) *metadata = std::move(photo.metadata);
+        return std::move(photo.picture);
     } catch (const std::bad_alloc&) {
         throw FileError(path + ": not enough memory for this picture");
     } catch (const std::exception& e) {
@@ -129,19 +129,17 @@ Picture readPictureFile(const std::string& path) {
     }
 }
 
-void writePictureFile(const std::string& path, const Picture& picture) {
+void writePictureFile(const std::string& path, const Picture& picture,
+                      const files::PhotoMetadata& metadata) {
     const std::string ext = lowerExtension(path);
     try {
         if (ext == ".ppm")
             writePpm(path, picture);
-        else if (ext == ".bmp")
-            files::writePictureFile(path, picture, files::SaveFormat::Bmp);
-        else if (ext == ".jpg" || ext == ".jpeg")
-            files::writePictureFile(path, picture, files::SaveFormat::Jpeg);
-        else if (ext == ".png")
-            writePng(path, picture);
+        else if (const auto format = files::saveFormatForName(path))
+            files::writePictureFile(path, picture, *format, metadata);
         else
-            throw FileError(path + ": unsupported file type (use .png, .jpg, .jpeg, .bmp or .ppm)");
+            throw FileError(path +
+                            ": unsupported file type (use .png, .webp, .jpg, .jpeg, .bmp or .ppm)");
     } catch (const FileError&) {
         throw;
     } catch (const files::FileError& e) {

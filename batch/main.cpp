@@ -24,11 +24,13 @@ void printHelp(std::ostream& out) {
            "       pindle-batch --faces IN\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
-           "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf), PNG (.png) or\n"
-           "binary PPM (.ppm, P6, maxval 255), chosen by the name's ending as the program\n"
-           "does; a PNG's transparent parts become white.\n"
-           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp), 24-bit PNG (.png) or\n"
-           "binary PPM (.ppm).\n\n"
+           "IN: BMP, JPEG, PNG, GIF (first frame), WebP, TIFF (first page), HEIF/HEIC, AVIF,\n"
+           "icon, chosen by the file's content; metafiles (.wmf, .emf) and binary PPM (.ppm,\n"
+           "P6, maxval 255) by the name's ending. Photos are turned upright and converted to\n"
+           "sRGB; transparent parts become white.\n"
+           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp), 24-bit PNG (.png),\n"
+           "lossless WebP (.webp) or binary PPM (.ppm), by the name's ending. JPEG and WebP\n"
+           "keep a photo's EXIF and XMP.\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
     for (const auto& op : pindle::batch::operations()) {
         std::string usage = op.name;
@@ -83,8 +85,9 @@ int main(int argc, char** argv) {
         return kUsageOrFileError;
     }
     pindle::Picture picture;
+    pindle::files::PhotoMetadata metadata;
     try {
-        picture = pindle::batch::readPictureFile(args[0]);
+        picture = pindle::batch::readPictureFile(args[0], &metadata);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        pindle::batch::writePictureFile(args[1], picture);
+        pindle::batch::writePictureFile(args[1], picture, metadata);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <new>
 
 #include "files/ByteSource.h"
-#include "files/Writers.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle::files {
@@ -32,22 +32,67 @@ bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-Picture readAs(PictureFormat format, ByteSource& source, const ReadLimits& limits) {
+Photo readAs(PictureFormat format, ByteSource& source, const ReadLimits& limits) {
     switch (format) {
         case PictureFormat::Bmp:
-            return readBmp(source, limits);
+            return {readBmp(source, limits), {}};
         case PictureFormat::Jpeg:
-            return readJpeg(source, limits);
+            return readJpegPhoto(source, limits);
         case PictureFormat::Icon:
-            return readIcon(source, limits);
+            return {readIcon(source, limits), {}};
         case PictureFormat::Wmf:
-            return readWmf(source, limits);
+            return {readWmf(source, limits), {}};
         case PictureFormat::Emf:
-            return readEmf(source, limits);
+            return {readEmf(source, limits), {}};
+        case PictureFormat::Png:
+            return readPngPhoto(source, limits);
+        case PictureFormat::Gif:
+            return {readGif(source, limits), {}};
+        case PictureFormat::Webp:
+            return readWebpPhoto(source, limits);
+        case PictureFormat::Tiff:
+            return readTiffPhoto(source, limits);
+        case PictureFormat::Heif:
+            return readHeifPhoto(source, limits);
         case PictureFormat::None:
             break;
     }
     throw FileError("This file type cannot be opened");
+}
+
+bool startsWith(const std::uint8_t* head, std::size_t size, const char* magic, std::size_t n,
+                std::size_t at = 0) {
+    return size >= at + n && std::memcmp(head + at, magic, n) == 0;
+}
+
+// The brands of an ISO media file's ftyp box (major and compatible) that make it a HEIF or
+// AVIF still picture or sequence.
+bool heifBrand(const std::uint8_t* head, std::size_t size) {
+    if (!startsWith(head, size, "ftyp", 4, 4)) return false;
+    const std::size_t box =
+        static_cast<std::size_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+    const std::size_t end = std::min(size, box);
+    static const char* const kBrands[] = {"heic", "heix", "hevc", "hevx", "heim",
+                                          "heis", "mif1", "msf1", "avif", "avis"};
+    for (std::size_t at = 8; at + 4 <= end; at += 4) {
+        if (at == 12) continue;  // the minor version
+        for (const char* brand : kBrands)
+            if (std::memcmp(head + at, brand, 4) == 0) return true;
+    }
+    return false;
+}
+
+// Names that promise one of the formats known by content alone, for the message when the
+// content is not that format.
+const char* promisedFormat(const std::string& name) {
+    const std::string extension = upper(extensionOf(name));
+    if (extension == ".PNG") return "PNG";
+    if (extension == ".GIF") return "GIF";
+    if (extension == ".WEBP") return "WebP";
+    if (extension == ".TIF" || extension == ".TIFF") return "TIFF";
+    if (extension == ".HEIC" || extension == ".HEIF" || extension == ".HIF" || extension == ".AVIF")
+        return "HEIF";
+    return nullptr;
 }
 
 }  // namespace
@@ -79,20 +124,52 @@ bool fileExists(const std::string& name) {
     return !name.empty() && ::stat(name.c_str(), &info) == 0;
 }
 
-Picture readPictureFile(const std::string& name, const ReadLimits& limits) {
-    const PictureFormat format = readerForName(name);
+PictureFormat readerForContent(const std::uint8_t* head, std::size_t size) {
+    if (startsWith(head, size, "\x89PNG\r\n\x1a\n", 8)) return PictureFormat::Png;
+    if (startsWith(head, size, "\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
+    if (startsWith(head, size, "BM", 2)) return PictureFormat::Bmp;
+    if (startsWith(head, size, "GIF87a", 6) || startsWith(head, size, "GIF89a", 6))
+        return PictureFormat::Gif;
+    if (startsWith(head, size, "RIFF", 4) && startsWith(head, size, "WEBP", 4, 8))
+        return PictureFormat::Webp;
+    if (startsWith(head, size, "II*\0", 4) || startsWith(head, size, "MM\0*", 4) ||
+        startsWith(head, size, "II+\0", 4) || startsWith(head, size, "MM\0+", 4))
+        return PictureFormat::Tiff;
+    if (heifBrand(head, size)) return PictureFormat::Heif;
+    if (startsWith(head, size, "\0\0\1\0", 4)) return PictureFormat::Icon;
+    return PictureFormat::None;
+}
+
+Photo readPhotoFile(const std::string& name, const ReadLimits& limits) {
     if (!fileExists(name)) throw FileError("The file does not exist");
-    if (format == PictureFormat::None)
-        throw FileError("This file type cannot be opened (only BMP, JPEG, ICO, WMF and EMF)");
+    struct stat info {};
+    const bool folder = ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    PictureFormat format = PictureFormat::None;
+    if (!folder) {
+        // The content decides; a file that cannot be opened falls to the name's reader,
+        // which gives the reason.
+        try {
+            InputFile head(name);
+            const std::vector<std::uint8_t> bytes = head.bytes(0, kContentHeadBytes);
+            format = readerForContent(bytes.data(), bytes.size());
+        } catch (const FileError&) {
+        }
+    }
+    if (format == PictureFormat::None) format = readerForName(name);
+    if (format == PictureFormat::None) {
+        if (const char* promised = promisedFormat(name))
+            throw FileError(std::string("This is not a ") + promised + " file");
+        throw FileError(
+            "This file type cannot be opened (only BMP, JPEG, PNG, GIF, WebP, TIFF, HEIF, AVIF, "
+            "ICO, WMF and EMF)");
+    }
     if (format == PictureFormat::Icon) {
         // A folder is no icon file at all; whatever else stops an existing icon file from
         // being read is the icon's failure.
-        struct stat info {};
-        if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            throw FileError("This is a folder, not a file");
+        if (folder) throw FileError("This is a folder, not a file");
         try {
             InputFile file(name);
-            return readIcon(file, limits);
+            return {readIcon(file, limits), {}};
         } catch (const IconError&) {
             throw;
         } catch (const FileError& e) {
@@ -103,11 +180,17 @@ Picture readPictureFile(const std::string& name, const ReadLimits& limits) {
     return readAs(format, file, limits);
 }
 
+Picture readPictureFile(const std::string& name, const ReadLimits& limits) {
+    return readPhotoFile(name, limits).picture;
+}
+
 OpenResult openPictureFile(const std::string& name, const ReadLimits& limits) {
     OpenResult result;
     std::string reason;
     try {
-        result.picture = readPictureFile(name, limits);
+        Photo photo = readPhotoFile(name, limits);
+        result.picture = std::move(photo.picture);
+        result.metadata = std::move(photo.metadata);
         result.ok = true;
         return result;
     } catch (const IconError& e) {
@@ -121,25 +204,6 @@ OpenResult openPictureFile(const std::string& name, const ReadLimits& limits) {
     }
     result.message = std::string(kErrorNoPictureText) + "\n" + name + "\n" + reason;
     return result;
-}
-
-std::string saveName(const std::string& chosen, SaveFormat format) {
-    const std::string extension = format == SaveFormat::Jpeg ? ".jpg" : ".bmp";
-    const std::size_t slash = chosen.find_last_of('/');
-    const std::size_t dot = chosen.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return chosen.substr(0, dot) + extension;
-    return chosen + extension;
-}
-
-void writePictureFile(const std::string& name, const Picture& picture, SaveFormat format) {
-    if (picture.isEmpty()) throw EmptyPictureError();
-    writeFileSafely(name, [&](std::FILE* out) {
-        if (format == SaveFormat::Jpeg)
-            writeJpeg(picture, out);
-        else
-            writeBmp(picture, out);
-    });
 }
 
 }  // namespace pindle::files

@@ -9,7 +9,8 @@
 
 namespace pindle::files {
 
-// What the metafile helper process may use before it is stopped (MetafileHelper.h).
+// What a helper process (the metafile helper, the picture decoder) may use before it is
+// stopped (HelperProcess.h).
 struct HelperLimits {
     std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space
     int cpuSeconds = 60;
@@ -49,6 +50,26 @@ Picture readIcon(ByteSource& source, const ReadLimits& limits = {});
 // WMF's box, an EMF's frame), by the metafile helper process (MetafileHelper.h).
 Picture readWmf(ByteSource& source, const ReadLimits& limits = {});
 Picture readEmf(ByteSource& source, const ReadLimits& limits = {});
+
+// PNG through libpng, every kind (palette, grey, 1 to 16 bits, interlaced), transparency
+// drawn on white; a gAMA without a colour profile is applied as libpng's tools do. The
+// eXIf, iCCP and XMP (iTXt) blocks go into the metadata as stored, and the picture is
+// finished with them (PhotoFinish.h): upright and in sRGB.
+Photo readPngPhoto(ByteSource& source, const ReadLimits& limits = {});
+
+// GIF: the first frame, transparency drawn on white.
+Picture readGif(ByteSource& source, const ReadLimits& limits = {});
+
+// WebP, TIFF and HEIF/AVIF are decoded by the picture decoder helper (DecoderHelper.h), a
+// process of its own with limits, and finished here (PhotoFinish.h).
+// WebP: lossy, lossless, with alpha (on white), the first frame of an animation.
+Photo readWebpPhoto(ByteSource& source, const ReadLimits& limits = {});
+// TIFF: the first page, 8 or 16 bits, the common compressions; its orientation tag comes as
+// an EXIF block of that tag alone.
+Photo readTiffPhoto(ByteSource& source, const ReadLimits& limits = {});
+// HEIF, HEIC, AVIF: the primary image (grids included), 8 to 12 bits, alpha on white,
+// already turned and cropped by the file's own boxes.
+Photo readHeifPhoto(ByteSource& source, const ReadLimits& limits = {});
 
 // Little-endian fields of a byte buffer; the caller checks the bounds.
 inline std::uint16_t le16(const std::uint8_t* p) {

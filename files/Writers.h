@@ -22,6 +22,15 @@ void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata& meta
 // rows bottom-up. Throws EmptyPictureError for a 0 x 0 picture.
 void writeBmp(const Picture& picture, std::FILE* out);
 
+// 8-bit RGB PNG through libpng, lossless, not interlaced. Throws EmptyPictureError for a
+// 0 x 0 picture, FileError when libpng fails.
+void writePng(const Picture& picture, std::FILE* out);
+
+// Lossless WebP through libwebp (the pixels come back exactly), with the photo's EXIF (its
+// orientation set to 1: the pixels are upright) and XMP as chunks. Throws EmptyPictureError
+// for a 0 x 0 picture, FileError when libwebp fails (a side over 16383 pixels, say).
+void writeWebp(const Picture& picture, std::FILE* out, const PhotoMetadata& metadata = {});
+
 // Writes a file through `write` into a new temporary file in the target's folder and
 // renames it over `target` only when everything was written and flushed to the disk, so a
 // failure (disk full, no such folder, the target is a folder, ...) leaves any existing file

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/Photo.h"
 #include "main/HistoryRing.h"
 #include "picture/Picture.h"
 #include "picture/Precision.h"
@@ -190,6 +191,8 @@ class TForm1 : public QMainWindow {
     // What the open and save dialogs show next: the name and the filter entry chosen last.
     FileChoice openChoice_;
     FileChoice saveChoice_;
+    // What the opened photo carried besides its pixels (EXIF, XMP, profile), for Save.
+    files::PhotoMetadata photoMetadata_;
     // The printer chosen in the print dialog, kept for the next print; made on first use.
     std::shared_ptr<QPrinter> printer_;
 };

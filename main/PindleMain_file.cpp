@@ -15,10 +15,10 @@ namespace pindle {
 
 namespace {
 
-// Both file dialogs offer the same two entries, each shown as its own pattern: entry 1 JPEG,
-// entry 2 BMP.
-QStringList pictureFilters() {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.bmp")};
+QStringList qtFilters(const std::vector<std::string>& filters) {
+    QStringList list;
+    for (const std::string& f : filters) list << QString::fromStdString(f);
+    return list;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void TForm1::openFile(const QString& fileName) {
 
 bool TForm1::openpic() {
     const std::optional<FileChoice> choice =
-        platform_.chooseOpenFile(this, pictureFilters(), openChoice_);
+        platform_.chooseOpenFile(this, qtFilters(files::openFilters()), openChoice_);
     if (!choice) return false;
     openChoice_ = *choice;
     return showFile(choice->fileName);
@@ -68,17 +68,20 @@ void TForm1::openedPicture() {
     returnFreedMemory();
 }
 
-// The reader comes from the name's ending (".bmp" and ".jpg" exactly, else the last three
-// letters in any case, or ".jpeg"). Every failure, a refused size or a lack of memory
-// included, ends here with one message: an icon's in a box of its own, ownerless, whose text
-// names the file and the failure; the others as "Error, no picture", the name and the reason.
+// The reader comes from the file's content, or where that says nothing from the name's ending
+// (PictureFiles.h); the photo's metadata is kept for Save. Every failure, a refused size or a lack
+// of memory included, ends here with one message: an icon's in a box of its own, ownerless, whose
+// text names the file and the failure; the others as "Error, no picture", the name and the reason.
 std::optional<Picture> TForm1::loadpic(const QString& fileName) {
     files::OpenResult opened;
     {
         BusyCursor busy;
         opened = files::openPictureFile(files::localFileName(fileName));
     }
-    if (opened.ok) return std::move(opened.picture);
+    if (opened.ok) {
+        photoMetadata_ = std::move(opened.metadata);
+        return std::move(opened.picture);
+    }
     const QString text = QString::fromUtf8(opened.message);
     if (opened.iconFailure)
         platform_.showMessage(nullptr, QString::fromLatin1(files::kIconFailureCaption), text,
@@ -95,7 +98,8 @@ bool TForm1::refuseEmptyPicture(const Picture& picture) {
     return true;
 }
 
-// Entry 1 writes JPEG, entry 2 BMP, under the chosen name with its extension replaced. The
+// Entry 1 writes JPEG, entry 2 BMP, 3 PNG, 4 WebP, under the chosen name with its extension
+// replaced, unless the name's own extension names one of them, which then decides. The
 // file is written beside the target and renamed over it only when complete, so a failure
 // (reported by the error guard) leaves an existing file as it was. Replacing an existing file
 // is asked about here, for the final name; the dialog itself does not ask.
@@ -103,13 +107,15 @@ void TForm1::Save1Click() {
     const Picture picture = workArea_->picture();
     if (refuseEmptyPicture(picture)) return;
     const std::optional<FileChoice> choice =
-        platform_.chooseSaveFile(this, pictureFilters(), saveChoice_);
+        platform_.chooseSaveFile(this, qtFilters(files::saveFilters()), saveChoice_);
     if (!choice) return;
     // The dialog starts next time from the name and entry chosen here, as the user typed it.
     saveChoice_ = *choice;
-    const files::SaveFormat format =
-        choice->filterIndex == 2 ? files::SaveFormat::Bmp : files::SaveFormat::Jpeg;
-    const std::string target = files::saveName(files::localFileName(choice->fileName), format);
+    const int entry =
+        choice->filterIndex >= 1 && choice->filterIndex <= 4 ? choice->filterIndex : 1;
+    const files::SaveTarget save = files::saveTarget(files::localFileName(choice->fileName),
+                                                     static_cast<files::SaveFormat>(entry));
+    const std::string& target = save.name;
     const QString targetName = files::displayFileName(target);
 
     // A folder of that name is not replaced; the write below says why.
@@ -120,7 +126,7 @@ void TForm1::Save1Click() {
         return;
     {
         BusyCursor busy;
-        files::writePictureFile(target, picture, format);
+        files::writePictureFile(target, picture, save.format, photoMetadata_);
     }
     markSaved();
 }

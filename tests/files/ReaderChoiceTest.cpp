@@ -102,9 +102,11 @@ TEST_F(OpenByName, EveryKindOpensUnderTheNamesThatSelectIt) {
 }
 
 TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
-    copy("pic.bmp", "pic.png");
-    copy("pic.jpg", "jpeg-named.bmp");
-    copy("pic.bmp", "bmp-named.jpg");
+    // Content that no reader knows goes to the reader the name selects.
+    const Bytes junk{'j', 'u', 'n', 'k', ' ', 'b', 'y', 't', 'e', 's'};
+    writeBytes(dir_ / "junk.txt", junk);
+    writeBytes(dir_ / "junk.bmp", junk);
+    writeBytes(dir_ / "junk.jpg", junk);
     writeBytes(dir_ / "text.wmf", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
     writeBytes(dir_ / "empty.emf", {});
     fs::create_directory(dir_.path() / "folder.jpg");
@@ -121,9 +123,9 @@ TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
         {"missing.JPG", "The file does not exist"},
         {"missing.png", "The file does not exist"},
         {"dangling.bmp", "The file does not exist"},
-        {"pic.png", "This file type cannot be opened"},
-        {"jpeg-named.bmp", "Not a BMP file"},
-        {"bmp-named.jpg", "Not a JPEG file"},
+        {"junk.txt", "This file type cannot be opened"},
+        {"junk.bmp", "Not a BMP file"},
+        {"junk.jpg", "Not a JPEG file"},
         {"text.wmf", "Damaged WMF file"},
         {"empty.emf", "The file is empty"},
         {"folder.jpg", "This is a folder, not a file"},
@@ -144,7 +146,7 @@ TEST_F(OpenByName, FailuresNameTheFileAndTheReason) {
 }
 
 TEST_F(OpenByName, AnIconFailureIsItsOwnMessage) {
-    copy("pic.bmp", "not-an-icon.ico");
+    writeBytes(dir_ / "not-an-icon.ico", Bytes{'j', 'u', 'n', 'k', ' ', 'b', 'y', 't', 'e', 's'});
     writeBytes(dir_ / "empty.ico", {});
     for (const char* n : {"not-an-icon.ico", "empty.ico"}) {
         const std::string name = dir_ / n;

@@ -32,7 +32,7 @@ check_prefix() {
     echo "== $root"
 
     local f
-    for f in bin/pindle bin/pindle-batch libexec/pindle/pindle-metafile; do
+    for f in bin/pindle bin/pindle-batch libexec/pindle/pindle-metafile libexec/pindle/pindle-decoder; do
         [[ -f $root/$f && -x $root/$f ]] || fail "$f is missing or not executable"
     done
     for f in share/pindle/help/index.html share/pindle/help/faq.html \
@@ -67,7 +67,8 @@ check_prefix() {
     [[ $(desktop_key "$desktop" Categories) == "Graphics;RasterGraphics;2DGraphics;" ]] ||
         fail "Categories is $(desktop_key "$desktop" Categories)"
     local type
-    for type in image/bmp image/jpeg image/vnd.microsoft.icon image/wmf image/emf; do
+    for type in image/bmp image/jpeg image/vnd.microsoft.icon image/wmf image/emf image/png \
+        image/gif image/webp image/tiff image/heic image/heif image/avif; do
         [[ ";$(desktop_key "$desktop" MimeType)" == *";$type;"* ]] || fail "MimeType lacks $type"
     done
 

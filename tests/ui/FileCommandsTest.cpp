@@ -161,7 +161,10 @@ TEST_F(FileCommandsTest, OpenReplacesThePictureAndRestartsTheHistory) {
         EXPECT_EQ(questions[0].text, kDiscardQuestion);
         const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::OpenFile);
         ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_EQ(dialogs[0].filters,
+        // "All pictures" first, then the two entries of old, then one per format.
+        ASSERT_GT(dialogs[0].filters.size(), 3);
+        EXPECT_TRUE(dialogs[0].filters[0].startsWith(QStringLiteral("All pictures (")));
+        EXPECT_EQ(dialogs[0].filters.mid(1, 2),
                   QStringList({QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}));
         platform.clearCalls();
     }
@@ -306,8 +309,9 @@ TEST_F(FileCommandsTest, BrokenIconShowsItsOwnBoxAlone) {
     EXPECT_EQ(messages[0].owner, nullptr);
 }
 
-// Entry 1 writes JPEG and entry 2 BMP, under the chosen name with its extension replaced;
-// the files are what the file library writes for the same picture.
+// Entry 1 writes JPEG, 2 BMP, 3 PNG, 4 WebP, under the chosen name with its extension
+// replaced, unless the typed extension names one of them; the files are what the file library
+// writes for the same picture.
 TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
     click({300, 200});
     struct Case {
@@ -316,10 +320,13 @@ TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
         QString written;
     };
     const Case cases[] = {
-        {QStringLiteral("x.bmp"), 1, QStringLiteral("x.jpg")},
+        {QStringLiteral("x.tif"), 1, QStringLiteral("x.jpg")},
         {QStringLiteral("x"), 2, QStringLiteral("x.bmp")},
         {QStringLiteral("my.holiday"), 1, QStringLiteral("my.jpg")},
-        {QStringLiteral("图片.JPG"), 2, QStringLiteral("图片.bmp")},
+        {QStringLiteral("card.bmp"), 1, QStringLiteral("card.bmp")},
+        {QStringLiteral("图片.JPG"), 2, QStringLiteral("图片.JPG")},
+        {QStringLiteral("shot"), 3, QStringLiteral("shot.png")},
+        {QStringLiteral("web.heic"), 4, QStringLiteral("web.webp")},
     };
     int pushes = 1;
     for (const Case& c : cases) {
@@ -331,29 +338,31 @@ TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
         const QString written = path(c.written);
         ASSERT_TRUE(QFile::exists(written));
         EXPECT_FALSE(QFile::exists(path(c.chosen)) && c.chosen != c.written);
-        const auto format = c.entry == 1 ? files::SaveFormat::Jpeg : files::SaveFormat::Bmp;
+        const auto format = *files::saveFormatForName(fsName(written));
         const QString reference = path(QStringLiteral("reference"));
         files::writePictureFile(fsName(reference), shown, format);
         EXPECT_EQ(readAll(written), readAll(reference));
         const Picture back = files::readPictureFile(fsName(written));
         EXPECT_EQ(back.width(), shown.width());
         EXPECT_EQ(back.height(), shown.height());
-        if (format == files::SaveFormat::Bmp) {
+        if (format != files::SaveFormat::Jpeg) {
             EXPECT_EQ(back, shown);
         }
         // Saved: nothing to lose now. Save changes neither the picture nor the history.
         EXPECT_FALSE(form().hasUnsavedChanges());
         EXPECT_EQ(picture(), shown);
-        EXPECT_EQ(form().history().undocount(), pushes);
+        EXPECT_EQ(form().history().undocount(), std::min(pushes, 5));  // six states at most
         QFile::remove(reference);
         click({100 + c.entry, 100});  // a change again for the next case
         ++pushes;
     }
-    // The dialog offers the two entries, starting from the name and entry chosen last (the
+    // The dialog offers the four entries, starting from the name and entry chosen last (the
     // name as chosen, not the one written).
     const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::SaveFile);
-    ASSERT_EQ(dialogs.size(), 4u);
-    EXPECT_EQ(dialogs[0].filters, QStringList({QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}));
+    ASSERT_EQ(dialogs.size(), std::size(cases));
+    EXPECT_EQ(dialogs[0].filters,
+              QStringList({QStringLiteral("*.jpg"), QStringLiteral("*.bmp"),
+                           QStringLiteral("PNG (*.png)"), QStringLiteral("WebP (*.webp)")}));
     EXPECT_EQ(dialogs[0].start.filterIndex, 1);
     for (std::size_t i = 1; i < dialogs.size(); ++i) {
         EXPECT_EQ(dialogs[i].start.fileName, path(cases[i - 1].chosen)) << i;
@@ -373,7 +382,7 @@ TEST_F(FileCommandsTest, ReplacingAnExistingFileIsAskedFirst) {
     writeAll(target, QByteArray("old contents"));
     click({300, 200});
 
-    platform.answerSaveFile(FileChoice{path(QStringLiteral("keep.bmp")), 1});  // becomes keep.jpg
+    platform.answerSaveFile(FileChoice{path(QStringLiteral("keep.tif")), 1});  // becomes keep.jpg
     platform.answerYesNo(false);
     form().Save1->trigger();
     EXPECT_EQ(readAll(target), QByteArray("old contents"));
