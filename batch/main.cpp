@@ -27,11 +27,11 @@ void printHelp(std::ostream& out) {
            "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp), 24-bit PNG (.png) or\n"
            "binary PPM (.ppm).\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
-    for (const auto& op : pindle::batch::operations()) {
-        std::string usage = op.name;
-        if (*op.arguments) usage += std::string(":") + op.arguments;
+    for (const pindle::Effect& effect : pindle::effects()) {
+        const std::string usage = pindle::batch::operationUsage(effect);
         out << "  " << usage;
-        out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << op.summary << "\n";
+        out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << effect.summary
+            << "\n";
     }
     out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n"

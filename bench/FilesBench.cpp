@@ -8,7 +8,7 @@
 #include "files/ByteSource.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "effects/EffectTable.h"
 #include "picture/Picture.h"
 #include "workarea/PictureControl.h"
 
@@ -60,21 +61,9 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // What one tick of Timer1 runs, guarded; tests drive the ticks through it.
     void runTimer1Tick();
 
-    // The dispatchers of the three effect families.
-    void SphericalStretch(int x, int y);
-    void VerticalStretch(int x, int y);
-    void HorizontalStretch(int x, int y);
-
-    // The effects. The deforms read their radius and depth sliders and set warpradius and
-    // warpdepth; none of them pushes into the history.
-    void Sphericalpengzhang(int x, int y);
-    void Sphericalshousuo(int x, int y);
-    void Sphericalyouxuan(int x, int y);
-    void Sphericalzuoxuan(int x, int y);
-    void Verticalpengzhang(int a, int b);
-    void Verticalshousuo(int a, int b);
-    void Horizontalpengzhang(int a, int b);
-    void Horizontalshousuo(int a, int b);
+    // The click effects come from the table of effects: the deform page's selection
+    // (effectfamily, effecttype) picks one, its arguments come from the press point and its
+    // sliders, and it writes warpradius and warpdepth; none of them pushes into the history.
     // The smear from the press point (clickx, clicky) to (x, y).
     void tumopic(int x, int y);
     // The wave over the whole picture; pushes its result itself.
@@ -121,10 +110,14 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
 
     // Starts Timer1 unless it runs already (a restart would move its next tick).
     void enableTimer1();
+    // Applies the click effect of the current selection at (x, y), if there is one.
     void dispatch(int x, int y);
+    void applyClickEffect(const Effect& effect, int x, int y);
+    // An argument's value from the panel, for a press at `press` released at `release`.
+    int panelValue(PanelInput input, QPoint press, QPoint release) const;
+    // The picture takes the result, repainting what changed.
+    void commitResult(const EffectResult& result);
     int page() const;
-    // A deform's radius and depth sliders into warpradius and warpdepth.
-    void readDeformSliders(const QSlider* radius, const QSlider* depth);
     ProgressBar& progress();
     // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
     void resetProgress();
