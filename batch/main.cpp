@@ -1,5 +1,6 @@
 // pindle-batch IN OUT [OP...]: converts a picture file, applying the program's effects on the
 // way.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "picture/ArithmeticError.h"
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
+#include "session/Recipe.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr int kUsageOrFileError = 2;
 constexpr int kEffectFailed = 3;
 
 void printHelp(std::ostream& out) {
-    out << "Usage: pindle-batch IN OUT [OP...]\n"
+    out << "Usage: pindle-batch IN OUT [OP...] [--recipe FILE] [--save-recipe FILE [--relative]]\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
            "IN: BMP, JPEG (.jpg, .jpeg), icon (.ico), metafile (.wmf, .emf), PNG (.png) or\n"
@@ -33,11 +35,71 @@ void printHelp(std::ostream& out) {
         out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << effect.summary
             << "\n";
     }
-    out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
+    out << "\nPositions are picture pixels. The ranges of the numbers:\n ";
+    std::vector<std::string> ranges;
+    for (const pindle::Effect& effect : pindle::effects())
+        for (const pindle::EffectArgument& a : effect.arguments) {
+            const std::string range = std::string(a.symbol) + " " + std::to_string(a.minimum) +
+                                      ".." + std::to_string(a.maximum);
+            if (std::find(ranges.begin(), ranges.end(), range) == ranges.end())
+                ranges.push_back(range);
+        }
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::string item = " " + ranges[i] + (i + 1 < ranges.size() ? "," : "");
+        if (column + item.size() > 79) {
+            out << "\n ";
+            column = 1;
+        }
+        out << item;
+        column += item.size();
+    }
+    out << "\n\n"
+           "Recipes (JSON, see pindle-batch(1)):\n"
+           "  --recipe FILE       apply the recipe's operations first, then any OP\n"
+           "  --save-recipe FILE  write the operations applied as a recipe (after OUT)\n"
+           "  --relative          keep the saved recipe's positions and lengths relative to\n"
+           "                      the picture's size, to apply it to pictures of other sizes\n"
+           "A recipe that cannot be read or applied is refused with exit status 2.\n"
+           "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n"
            "\n"
            "  -h, --help     show this text and exit\n"
            "  -v, --version  show the version and exit\n";
+}
+
+// What the command line asks for, once read.
+struct Command {
+    std::string in;
+    std::string out;
+    std::vector<pindle::batch::Operation> operations;
+    std::string recipe;      // --recipe FILE: applied before the operations
+    std::string saveRecipe;  // --save-recipe FILE: what was applied, written after OUT
+    bool relative = false;   // --relative: the saved recipe in relative units
+};
+
+// Reads IN OUT [OP...] [options]; throws UsageError.
+Command readCommand(const std::vector<std::string>& args) {
+    using pindle::batch::UsageError;
+    Command command;
+    command.in = args[0];
+    command.out = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--recipe" || arg == "--save-recipe") {
+            if (i + 1 == args.size()) throw UsageError(arg + " needs a file name");
+            (arg == "--recipe" ? command.recipe : command.saveRecipe) = args[++i];
+        } else if (arg == "--relative") {
+            command.relative = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            command.operations.push_back(pindle::batch::parseOperation(arg));
+        }
+    }
+    if (command.relative && command.saveRecipe.empty())
+        throw UsageError("--relative goes with --save-recipe");
+    return command;
 }
 
 }  // namespace
@@ -59,26 +121,42 @@ int main(int argc, char** argv) {
         printHelp(std::cerr);
         return kUsageOrFileError;
     }
-    pindle::Picture picture;
+    // Everything that can be refused is refused before the picture is read.
+    Command command;
+    pindle::Recipe recipe;
     try {
-        picture = pindle::batch::readPictureFile(args[0]);
+        command = readCommand(args);
+        if (!command.recipe.empty()) recipe = pindle::readRecipeFile(command.recipe);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
     }
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        try {
-            pindle::batch::applyOperation(args[i], picture);
-        } catch (const pindle::batch::UsageError& e) {
-            std::cerr << "pindle-batch: " << e.what() << "\n";
-            return kUsageOrFileError;
-        } catch (const std::exception& e) {
-            std::cerr << e.what() << "\n";
-            return kEffectFailed;
+    pindle::Picture picture;
+    try {
+        picture = pindle::batch::readPictureFile(command.in);
+    } catch (const std::exception& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    }
+    pindle::Recipe applied;
+    applied.units = command.relative ? pindle::RecipeUnits::Relative : pindle::RecipeUnits::Pixels;
+    try {
+        pindle::applyRecipe(recipe, picture, command.recipe, &applied);
+        for (const pindle::batch::Operation& op : command.operations) {
+            applied.add(*op.effect, op.arguments, picture.width(), picture.height());
+            pindle::NoProgress progress;
+            pindle::applyEffect(*op.effect, picture, op.arguments, progress);
         }
+    } catch (const pindle::RecipeError& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return kEffectFailed;
     }
     try {
-        pindle::batch::writePictureFile(args[1], picture);
+        pindle::batch::writePictureFile(command.out, picture);
+        if (!command.saveRecipe.empty()) pindle::writeRecipeFile(command.saveRecipe, applied);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;

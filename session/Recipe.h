@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effects/EffectTable.h"
+#include "picture/Picture.h"
+
+namespace pindle {
+
+// A recipe that cannot be read or applied; the text is one line that names the place
+// ("recipe.json: operation 3: radius 90000 is out of range 1..30000").
+class RecipeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a recipe keeps positions and lengths. In relative units a column is kept as a fraction
+// of the width, a row of the height, and a radius or depth of the shorter side, each of the
+// picture as it is when that operation runs (after any zoom before it); applying rounds the
+// product to the nearest whole pixel, halves away from zero. The same picture size gives back
+// the same pixels exactly.
+enum class RecipeUnits { Pixels, Relative };
+
+// One operation: an effect of the table and its numbers, in the recipe's units.
+struct RecipeStep {
+    const Effect* effect = nullptr;
+    std::vector<double> values;
+};
+
+struct Recipe {
+    RecipeUnits units = RecipeUnits::Pixels;
+    std::vector<RecipeStep> steps;
+
+    // Records an operation applied with these pixel arguments to a picture of this size.
+    void add(const Effect& effect, std::span<const int> arguments, int width, int height);
+};
+
+// A recipe file larger than this is refused before it is read.
+inline constexpr std::size_t kMostRecipeBytes = 1 << 20;
+// The recipe format's version that this program writes and reads.
+inline constexpr int kRecipeVersion = 1;
+
+// The recipe as JSON text: {"format": "pindle-recipe", "version": 1, "units": ...,
+// "operations": [{"effect": "bulge", "cx": 300, ...}, ...]}.
+std::string recipeText(const Recipe& recipe);
+// Reads a recipe's text; `place` (the file name) starts every message. Throws RecipeError for
+// anything but a complete recipe of this version naming effects of the table with numbers in
+// their ranges.
+Recipe parseRecipe(std::string_view text, std::string_view place);
+// The same from a file, refused when it is larger than kMostRecipeBytes.
+Recipe readRecipeFile(const std::string& path);
+// Writes the file in full or not at all (an existing file stays as it was on failure).
+void writeRecipeFile(const std::string& path, const Recipe& recipe);
+
+// The step's arguments in pixels for a picture of this size. Throws RecipeError (without a
+// place) when one is out of its range there.
+std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int width, int height);
+// Applies every step in order. On any failure the picture is unchanged: RecipeError (naming
+// `place` and the operation) for an argument out of range on this picture, or the effect's own
+// error. Each step applied is also added to `applied`, when given, in that recipe's units.
+void applyRecipe(const Recipe& recipe, Picture& picture, std::string_view place,
+                 Recipe* applied = nullptr);
+
+}  // namespace pindle
