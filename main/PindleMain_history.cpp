@@ -13,6 +13,7 @@ namespace pindle {
 
 void TForm1::backup() {
     history_.push(workArea_->picture());
+    recipeRecorder_.pushed();
     setUndoEnabled(true);
     setRedoEnabled(false);
 }
@@ -20,13 +21,19 @@ void TForm1::backup() {
 // Undo never enables Undo and Redo never enables Redo: the command clicked can only become
 // disabled, and the other one enabled.
 void TForm1::Undo1Click() {
-    if (std::optional<Picture> state = history_.undo()) workArea_->setPicture(std::move(*state));
+    if (std::optional<Picture> state = history_.undo()) {
+        workArea_->setPicture(std::move(*state));
+        recipeRecorder_.undone();
+    }
     if (history_.undocount() == 0) setUndoEnabled(false);
     if (history_.redocount() > 0) setRedoEnabled(true);
 }
 
 void TForm1::Redo1Click() {
-    if (std::optional<Picture> state = history_.redo()) workArea_->setPicture(std::move(*state));
+    if (std::optional<Picture> state = history_.redo()) {
+        workArea_->setPicture(std::move(*state));
+        recipeRecorder_.redone();
+    }
     if (history_.redocount() == 0) setRedoEnabled(false);
     if (history_.undocount() > 0) setUndoEnabled(true);
 }
@@ -35,6 +42,7 @@ void TForm1::resetHistory() {
     setUndoEnabled(false);
     setRedoEnabled(false);
     history_.reset(workArea_->picture());
+    recipeRecorder_.reset();
 }
 
 // Restore is not pushed: afterwards the states before it are gone, so it asks first when

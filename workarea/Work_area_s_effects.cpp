@@ -75,7 +75,11 @@ void TWork_area::applyClickEffect(const Effect& effect, int x, int y) {
         if (argument.setting == PanelSetting::warpradius) settings_.warpradius = values[i];
         if (argument.setting == PanelSetting::warpdepth) settings_.warpdepth = values[i];
     }
-    const EffectResult result = effect.run(picture(), std::span(values.data(), count), progress());
+    const std::span<const int> arguments(values.data(), count);
+    const int width = picture().width();
+    const int height = picture().height();
+    const EffectResult result = effect.run(picture(), arguments, progress());
+    form1_.recipeRecorder().applied(effect, arguments, width, height);
     if (effect.resetsProgressBeforeCommit) {
         resetProgress();
         commitResult(result);
@@ -93,8 +97,9 @@ void TWork_area::tumopic(int x, int y) {
     const QPoint press(settings_.clickx, settings_.clicky);
     for (std::size_t i = 0; i < smear.arguments.size(); ++i)
         values[i] = panelValue(smear.arguments[i].input, press, QPoint(x, y));
-    const EffectResult result =
-        smear.run(picture(), std::span(values.data(), smear.arguments.size()), progress());
+    const std::span<const int> arguments(values.data(), smear.arguments.size());
+    const EffectResult result = smear.run(picture(), arguments, progress());
+    form1_.recipeRecorder().applied(smear, arguments, picture().width(), picture().height());
     if (result.applied) progress().setPosition(0);
     commitResult(result);
 }
@@ -106,6 +111,7 @@ void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
     const std::array<int, 3> values{xscale, yscale, amplitude};
     const EffectResult result = wave.run(picture(), values, progress());
     if (!result.applied) return;
+    form1_.recipeRecorder().applied(wave, values, picture().width(), picture().height());
     commitResult(result);
     form1_.backup();
     resetProgress();
@@ -116,11 +122,13 @@ void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
 void TWork_area::picsobel() {
     auto source = std::make_unique<SketchSource>(pindle::picsobel(picture()));
     sketchsource_ = std::move(source);
+    form1_.recipeRecorder().sketchEntered();
 }
 
 void TWork_area::twovalue(int threshold) {
     if (!sketchsource_) return;
     setPicture(pindle::twovalue(*sketchsource_, threshold));
+    form1_.recipeRecorder().thresholded(threshold, sketchsource_->width(), sketchsource_->height());
 }
 
 }  // namespace pindle

@@ -257,6 +257,7 @@ void TWork_area::markingRelease(int X, int Y) {
                 Picture marked = picture();
                 drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
                 setPicture(std::move(marked));
+                form1_.recipeRecorder().unrecordable("line");
             }
             form1_.backup();
             break;
@@ -264,6 +265,7 @@ void TWork_area::markingRelease(int X, int Y) {
             if (penbuffer) {
                 setPicture(*penbuffer);
                 penbuffer.reset();
+                form1_.recipeRecorder().unrecordable("pen stroke");
             }
             form1_.backup();
             break;
@@ -338,6 +340,7 @@ void TWork_area::Memo1DblClick() {
     stampText(stamped, text, font, colour, Label1->size(), Label1->x() - Image1->x(),
               Label1->y() - Image1->y());
     setPicture(std::move(stamped));
+    form1_.recipeRecorder().unrecordable("text");
     Label1->hide();
     form1_.backup();
 }
