@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+
+#include "workarea/marking/DashedLine.h"
+#include "workarea/marking/PenDisc.h"
 
 namespace pindle {
 
@@ -23,10 +27,78 @@ int relativeSize(ArgumentScale scale, int width, int height) {
     return -1;
 }
 
+// A value in the recipe's units as whole pixels: rounded to the nearest, halves away from zero.
+long long toPixels(double value, RecipeUnits units, int size) {
+    if (units == RecipeUnits::Relative && size >= 0) value = value * double(size);
+    return std::llround(value);
+}
+
+double fromPixels(int value, RecipeUnits units, int size) {
+    if (units != RecipeUnits::Relative || size < 0) return value;
+    return size == 0 ? 0.0 : double(value) / double(size);
+}
+
+void checkRange(const char* name, long long value, long long minimum, long long maximum, int width,
+                int height) {
+    if (value < minimum || value > maximum)
+        throw RecipeError(std::string(name) + " " + std::to_string(value) + " is out of range " +
+                          std::to_string(minimum) + ".." + std::to_string(maximum) +
+                          " on a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height));
+}
+
+// The mark in pixels for a picture of this size.
+RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int height) {
+    RecipeMark pixels = mark;
+    const long long w = toPixels(mark.width, units, std::min(width, height));
+    checkRange(mark.kind == RecipeMark::Kind::Line ? "width" : "radius", w, 1, kMostMarkWidth,
+               width, height);
+    pixels.width = static_cast<double>(w);
+    for (auto& [x, y] : pixels.points) {
+        const long long px = toPixels(x, units, width);
+        const long long py = toPixels(y, units, height);
+        checkRange("x", px, -kMostMarkCoordinate, kMostMarkCoordinate, width, height);
+        checkRange("y", py, -kMostMarkCoordinate, kMostMarkCoordinate, width, height);
+        x = static_cast<double>(px);
+        y = static_cast<double>(py);
+    }
+    return pixels;
+}
+
 }  // namespace
 
+const char* stepName(const RecipeStep& step) {
+    if (step.effect) return step.effect->name;
+    return step.mark.kind == RecipeMark::Kind::Line ? "line" : "pen";
+}
+
+void drawMark(const RecipeMark& mark, Picture& picture) {
+    const int width = static_cast<int>(mark.width);
+    if (mark.kind == RecipeMark::Kind::Line) {
+        if (mark.points.size() != 2) throw std::logic_error("a line has two points");
+        drawDashedLine(picture, QPoint(int(mark.points[0].first), int(mark.points[0].second)),
+                       QPoint(int(mark.points[1].first), int(mark.points[1].second)), width,
+                       mark.colour);
+        return;
+    }
+    for (const auto& [x, y] : mark.points)
+        stampDisc(picture, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), width,
+                  mark.colour);
+}
+
+void Recipe::add(const RecipeMark& mark, int width, int height) {
+    RecipeStep step;
+    step.mark = mark;
+    step.mark.width = fromPixels(int(mark.width), units, std::min(width, height));
+    for (auto& [x, y] : step.mark.points) {
+        x = fromPixels(int(x), units, width);
+        y = fromPixels(int(y), units, height);
+    }
+    steps.push_back(std::move(step));
+}
+
 void Recipe::add(const Effect& effect, std::span<const int> arguments, int width, int height) {
-    RecipeStep step{&effect, {}};
+    RecipeStep step{&effect, {}, {}};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const int size = relativeSize(effect.arguments[i].scale, width, height);
         if (units == RecipeUnits::Relative && size >= 0)
@@ -65,11 +137,20 @@ void applyRecipe(const Recipe& recipe, Picture& picture, std::string_view place,
         if (recipe.units == RecipeUnits::Relative && result.isEmpty()) continue;
         const RecipeStep& step = recipe.steps[i];
         std::vector<int> arguments;
+        RecipeMark mark;
         try {
-            arguments = pixelArguments(step, recipe.units, result.width(), result.height());
+            if (step.effect)
+                arguments = pixelArguments(step, recipe.units, result.width(), result.height());
+            else
+                mark = pixelMark(step.mark, recipe.units, result.width(), result.height());
         } catch (const RecipeError& e) {
             throw RecipeError(std::string(place) + ": operation " + std::to_string(i + 1) + " (" +
-                              step.effect->name + "): " + e.what());
+                              stepName(step) + "): " + e.what());
+        }
+        if (!step.effect) {
+            if (applied) applied->add(mark, result.width(), result.height());
+            drawMark(mark, result);
+            continue;
         }
         if (applied) applied->add(*step.effect, arguments, result.width(), result.height());
         NoProgress progress;

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "effects/EffectTable.h"
+#include "picture/Colour.h"
 #include "picture/Picture.h"
 
 namespace pindle {
@@ -26,11 +28,33 @@ class RecipeError : public std::runtime_error {
 // the same pixels exactly.
 enum class RecipeUnits { Pixels, Relative };
 
-// One operation: an effect of the table and its numbers, in the recipe's units.
+// A mark of the marking page: the dashed line from its first point to its second, `width`
+// pixels wide, or the pen's discs of radius `width` at each point in turn. Points and width
+// are in the recipe's units (in relative units the points as columns and rows, the width as a
+// length).
+struct RecipeMark {
+    enum class Kind { Line, Pen };
+    Kind kind = Kind::Line;
+    Colour colour = 0;
+    double width = 1;
+    std::vector<std::pair<double, double>> points;
+};
+
+// One operation: an effect of the table and its numbers, in the recipe's units; or, when
+// `effect` is nullptr, a mark.
 struct RecipeStep {
     const Effect* effect = nullptr;
     std::vector<double> values;
+    RecipeMark mark;
 };
+
+// The widths of lines and the radii of pen discs a recipe accepts, in pixels, and how far off
+// the picture a mark's point may lie.
+inline constexpr int kMostMarkWidth = 1000;
+inline constexpr int kMostMarkCoordinate = 1 << 28;
+
+// The step's effect name, or "line" or "pen".
+const char* stepName(const RecipeStep& step);
 
 struct Recipe {
     RecipeUnits units = RecipeUnits::Pixels;
@@ -38,6 +62,8 @@ struct Recipe {
 
     // Records an operation applied with these pixel arguments to a picture of this size.
     void add(const Effect& effect, std::span<const int> arguments, int width, int height);
+    // Records a mark given in pixels, drawn on a picture of this size.
+    void add(const RecipeMark& mark, int width, int height);
 };
 
 // A recipe file larger than this is refused before it is read.
@@ -60,6 +86,8 @@ void writeRecipeFile(const std::string& path, const Recipe& recipe);
 // The step's arguments in pixels for a picture of this size. Throws RecipeError (without a
 // place) when one is out of its range there.
 std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int width, int height);
+// Draws a mark given in pixels into the picture, as the marking page draws it.
+void drawMark(const RecipeMark& mark, Picture& picture);
 // Applies every step in order. On any failure the picture is unchanged: RecipeError (naming
 // `place` and the operation) for an argument out of range on this picture, or the effect's own
 // error. Each step applied is also added to `applied`, when given, in that recipe's units.

@@ -42,10 +42,82 @@ std::string quoted(const QString& text) {
     return "\"" + text.toStdString() + "\"";
 }
 
+std::string colourText(Colour c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", redOf(c), greenOf(c), blueOf(c));
+    return text;
+}
+
+// A number of a mark: whole and within +-most in pixels, finite and within kMostRelative
+// sides in relative units.
+double markNumber(const QJsonValue& value, RecipeUnits units, long long least, long long most,
+                  const std::string& what) {
+    if (!value.isDouble()) throw RecipeError(what + " must be a number");
+    const double v = value.toDouble();
+    if (!std::isfinite(v)) throw RecipeError(what + " is not a finite number");
+    if (units == RecipeUnits::Relative) {
+        if (std::fabs(v) > kMostRelative)
+            throw RecipeError(what + " " + number(v) + " is out of range for a relative value");
+        return v;
+    }
+    if (v != std::floor(v)) throw RecipeError(what + " " + number(v) + " is not a whole number");
+    if (v < double(least) || v > double(most))
+        throw RecipeError(what + " " + number(v) + " is out of range " + std::to_string(least) +
+                          ".." + std::to_string(most));
+    return v;
+}
+
+RecipeStep readMark(const QJsonObject& object, RecipeUnits units, const std::string& where) {
+    RecipeStep step;
+    RecipeMark& mark = step.mark;
+    const QString kind = object.value(QStringLiteral("mark")).toString();
+    if (kind == QStringLiteral("pen"))
+        mark.kind = RecipeMark::Kind::Pen;
+    else if (kind != QStringLiteral("line"))
+        throw RecipeError(where + ": unknown mark " + quoted(kind));
+    const std::string at = where + " (" + kind.toStdString() + ")";
+    const QString widthKey =
+        mark.kind == RecipeMark::Kind::Line ? QStringLiteral("width") : QStringLiteral("radius");
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != QStringLiteral("mark") && it.key() != QStringLiteral("colour") &&
+            it.key() != QStringLiteral("points") && it.key() != widthKey)
+            throw RecipeError(at + ": unknown field " + quoted(it.key()));
+    const QString colour = object.value(QStringLiteral("colour")).toString();
+    bool ok = colour.size() == 7 && colour.startsWith(QLatin1Char('#'));
+    const unsigned value = ok ? colour.mid(1).toUInt(&ok, 16) : 0;
+    if (!ok) throw RecipeError(at + ": \"colour\" must be \"#rrggbb\"");
+    mark.colour = rgb(int(value >> 16), int((value >> 8) & 0xFF), int(value & 0xFF));
+    try {
+        mark.width =
+            markNumber(object.value(widthKey), units, 1, kMostMarkWidth, widthKey.toStdString());
+        const QJsonValue points = object.value(QStringLiteral("points"));
+        if (!points.isArray()) throw RecipeError("\"points\" must be a list of [x, y]");
+        const QJsonArray list = points.toArray();
+        if (mark.kind == RecipeMark::Kind::Line ? list.size() != 2 : list.isEmpty())
+            throw RecipeError(mark.kind == RecipeMark::Kind::Line ? "a line has two points"
+                                                                  : "a pen stroke has no points");
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonArray point = list.at(i).toArray();
+            const std::string name = "point " + std::to_string(i + 1);
+            if (!list.at(i).isArray() || point.size() != 2)
+                throw RecipeError(name + " must be [x, y]");
+            mark.points.emplace_back(markNumber(point.at(0), units, -kMostMarkCoordinate,
+                                                kMostMarkCoordinate, name + " x"),
+                                     markNumber(point.at(1), units, -kMostMarkCoordinate,
+                                                kMostMarkCoordinate, name + " y"));
+        }
+    } catch (const RecipeError& e) {
+        throw RecipeError(at + ": " + e.what());
+    }
+    return step;
+}
+
 // Checks one operation object and gives its step; messages start with `where`.
 RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::string& where) {
     if (!value.isObject()) throw RecipeError(where + ": not an object");
     const QJsonObject object = value.toObject();
+    if (object.contains(QStringLiteral("mark")) && !object.contains(QStringLiteral("effect")))
+        return readMark(object, units, where);
     const QJsonValue name = object.value(QStringLiteral("effect"));
     if (!name.isString()) throw RecipeError(where + ": no \"effect\" name");
     const Effect* effect = findEffect(name.toString().toStdString());
@@ -58,7 +130,7 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::strin
                         [&](const EffectArgument& a) { return it.key() == QLatin1String(a.name); });
         if (!known) throw RecipeError(at + ": unknown field " + quoted(it.key()));
     }
-    RecipeStep step{effect, {}};
+    RecipeStep step{effect, {}, {}};
     for (const EffectArgument& argument : effect->arguments) {
         const QJsonValue field = object.value(QLatin1String(argument.name));
         if (field.isUndefined()) throw RecipeError(at + ": no \"" + argument.name + "\"");
@@ -96,6 +168,17 @@ std::string recipeText(const Recipe& recipe) {
     for (std::size_t i = 0; i < recipe.steps.size(); ++i) {
         const RecipeStep& step = recipe.steps[i];
         text += (i == 0 ? "\n    " : ",\n    ");
+        if (!step.effect) {
+            const bool line = step.mark.kind == RecipeMark::Kind::Line;
+            text += std::string("{\"mark\": \"") + stepName(step) + "\", \"colour\": \"" +
+                    colourText(step.mark.colour) + "\", \"" + (line ? "width" : "radius") +
+                    "\": " + number(step.mark.width) + ", \"points\": [";
+            for (std::size_t p = 0; p < step.mark.points.size(); ++p)
+                text += (p == 0 ? "[" : ", [") + number(step.mark.points[p].first) + ", " +
+                        number(step.mark.points[p].second) + "]";
+            text += "]}";
+            continue;
+        }
         text += std::string("{\"effect\": \"") + step.effect->name + "\"";
         for (std::size_t a = 0; a < step.values.size(); ++a)
             text += std::string(", \"") + step.effect->arguments[a].name +

@@ -13,7 +13,7 @@ void RecipeRecorder::reset() {
 void RecipeRecorder::applied(const Effect& effect, std::span<const int> arguments, int width,
                              int height) {
     pending_.operations.push_back(
-        {&effect, std::vector<int>(arguments.begin(), arguments.end()), width, height});
+        {&effect, std::vector<int>(arguments.begin(), arguments.end()), width, height, {}});
     sketchOpen_ = false;
     sketchCurrent_ = false;
 }
@@ -29,9 +29,15 @@ void RecipeRecorder::thresholded(int threshold, int width, int height) {
         pending_.operations.back().arguments = {threshold};
         return;
     }
-    pending_.operations.push_back({&sketch, {}, width, height});
-    pending_.operations.push_back({&thresholdEffect, {threshold}, width, height});
+    pending_.operations.push_back({&sketch, {}, width, height, {}});
+    pending_.operations.push_back({&thresholdEffect, {threshold}, width, height, {}});
     sketchOpen_ = true;
+}
+
+void RecipeRecorder::marked(const RecipeMark& mark, int width, int height) {
+    pending_.operations.push_back({nullptr, {}, width, height, mark});
+    sketchOpen_ = false;
+    sketchCurrent_ = false;
 }
 
 void RecipeRecorder::unrecordable(const std::string& what) {
@@ -69,8 +75,12 @@ Recipe RecipeRecorder::recipe(RecipeUnits units) const {
     Recipe recipe;
     recipe.units = units;
     auto add = [&](const Step& step) {
-        for (const Operation& op : step.operations)
-            recipe.add(*op.effect, op.arguments, op.width, op.height);
+        for (const Operation& op : step.operations) {
+            if (op.effect)
+                recipe.add(*op.effect, op.arguments, op.width, op.height);
+            else
+                recipe.add(op.mark, op.width, op.height);
+        }
     };
     for (std::size_t i = 0; i < current_; ++i) add(states_[i]);
     add(pending_);

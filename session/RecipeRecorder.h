@@ -29,7 +29,9 @@ class RecipeRecorder {
         sketchOpen_ = false;
         sketchCurrent_ = true;
     }
-    // An edit a recipe cannot hold (a line, pen or text mark): the recipe is incomplete as
+    // A line or pen mark, in pixels, drawn on a picture of this size.
+    void marked(const RecipeMark& mark, int width, int height);
+    // An edit a recipe cannot hold (a text mark): the recipe is incomplete as
     // long as it stays in the picture's history.
     void unrecordable(const std::string& what);
     // The history pushed the picture shown; Undo and Redo moved one state. Undo and Redo drop
@@ -46,9 +48,10 @@ class RecipeRecorder {
 
   private:
     struct Operation {
-        const Effect* effect;
+        const Effect* effect;  // nullptr for a mark
         std::vector<int> arguments;
         int width, height;
+        RecipeMark mark;
     };
     struct Step {
         std::vector<Operation> operations;

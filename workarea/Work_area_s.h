@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "effects/EffectTable.h"
 #include "picture/Picture.h"
@@ -154,6 +155,8 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     std::optional<Picture> penbuffer;
     int penRadius_ = 0;
     Colour penColour_ = 0;
+    // The stroke's disc centres in order, for the recipe.
+    std::vector<QPoint> penPoints_;
     // The text box being moved or resized with the left button, from the point in the box
     // where that started.
     // Whether the window's last press on the picture or the box was on the box.

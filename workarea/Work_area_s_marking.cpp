@@ -210,6 +210,7 @@ void TWork_area::setsigncursor() {
 // picture: the stroke shows while it is drawn, and only the disc is repainted.
 void TWork_area::penDisc(int X, int Y) {
     stampDisc(*penbuffer, X, Y, penRadius_, penColour_);
+    penPoints_.emplace_back(X, Y);
     const std::int64_t reach = penRadius_;
     Image1->commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
                                    std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
@@ -233,6 +234,7 @@ void TWork_area::markingPress(int X, int Y) {
             penbuffer = picture();
             penRadius_ = settings_.penwidth;
             penColour_ = colour;
+            penPoints_.clear();
             penDisc(X, Y);
             break;
         case 3: {  // text: the box at the press point, its text reset
@@ -257,7 +259,9 @@ void TWork_area::markingRelease(int X, int Y) {
                 Picture marked = picture();
                 drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
                 setPicture(std::move(marked));
-                form1_.recipeRecorder().unrecordable("line");
+                RecipeMark line{RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}};
+                line.points = {{lineStart_.x(), lineStart_.y()}, {X, Y}};
+                form1_.recipeRecorder().marked(line, picture().width(), picture().height());
             }
             form1_.backup();
             break;
@@ -265,7 +269,10 @@ void TWork_area::markingRelease(int X, int Y) {
             if (penbuffer) {
                 setPicture(*penbuffer);
                 penbuffer.reset();
-                form1_.recipeRecorder().unrecordable("pen stroke");
+                RecipeMark pen{RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}};
+                for (const QPoint& p : penPoints_) pen.points.emplace_back(p.x(), p.y());
+                penPoints_.clear();
+                form1_.recipeRecorder().marked(pen, picture().width(), picture().height());
             }
             form1_.backup();
             break;

@@ -51,6 +51,10 @@ Recipe everyEffect(RecipeUnits units) {
         recipe.add(effect, values, width, height);
         if (std::string(effect.name) == "zoomin") width = 756, height = 586;
     }
+    recipe.add(RecipeMark{RecipeMark::Kind::Line, rgb(255, 0, 16), 3, {{10, 20}, {300, 7}}}, width,
+               height);
+    recipe.add(RecipeMark{RecipeMark::Kind::Pen, rgb(1, 2, 3), 5, {{40, 40}, {41, 45}, {-3, 50}}},
+               width, height);
     return recipe;
 }
 
@@ -85,12 +89,12 @@ TEST(Recipe, RelativeUnitsGiveBackThePixelsAndScale) {
                       std::vector<int>({x, 2, 1, 0}))
                 << width << " " << x;
         }
-    RecipeStep step{&bulge, {0.5, -0.25, 0.5, 0.1}};
+    RecipeStep step{&bulge, {0.5, -0.25, 0.5, 0.1}, {}};
     // cx: 0.5 * 605 = 302.5 -> 303; cy: -0.25 * 10 = -2.5 -> -3; lengths of the shorter side 10.
     EXPECT_EQ(pixelArguments(step, RecipeUnits::Relative, 605, 10),
               std::vector<int>({303, -3, 5, 1}));
     // The wave's numbers are kept as they are.
-    RecipeStep wave{findEffect("wave"), {2, 6, 2}};
+    RecipeStep wave{findEffect("wave"), {2, 6, 2}, {}};
     EXPECT_EQ(pixelArguments(wave, RecipeUnits::Relative, 6000, 4000), std::vector<int>({2, 6, 2}));
 }
 
@@ -145,6 +149,18 @@ TEST(Recipe, DamagedAndHostileRecipesAreRefusedWithOneLineNamingThePlace) {
                         std::string(500, ']') + R"(, "cy": 1, "radius": 9, "height": 3})"),
          "\"cx\" must be a number"},
         {good + std::string(kMostRecipeBytes, ' '), "r.json: larger than 1048576 bytes"},
+        {withOperations(R"({"mark": "circle", "colour": "#000000"})"),
+         "operation 1: unknown mark \"circle\""},
+        {withOperations(
+             R"({"mark": "line", "colour": "red", "width": 3, "points": [[1, 2], [3, 4]]})"),
+         "operation 1 (line): \"colour\" must be \"#rrggbb\""},
+        {withOperations(R"({"mark": "line", "colour": "#ff0000", "width": 3, "points": [[1, 2]]})"),
+         "operation 1 (line): a line has two points"},
+        {withOperations(R"({"mark": "pen", "colour": "#ff0000", "radius": 0, "points": [[1, 2]]})"),
+         "operation 1 (pen): radius 0 is out of range 1..1000"},
+        {withOperations(
+             R"({"mark": "pen", "colour": "#ff0000", "radius": 2, "points": [[1, 2], [3]]})"),
+         "operation 1 (pen): point 2 must be [x, y]"},
     };
     for (const auto& c : cases) {
         const std::string message = refusal(c.text);

@@ -69,20 +69,24 @@ TEST_F(RecipeRecordingTest, SessionReplaysFromItsStart) {
     ASSERT_TRUE(replays(recorder, start, picture(), "redone"));
 }
 
-// A mark cannot be replayed: the recipe says so while the mark is in the picture's history,
-// and a threshold of a sketch made before a zoom is no sketch of the picture shown.
-TEST_F(RecipeRecordingTest, MarksAndStaleSketchesLeaveTheRecipeIncomplete) {
+// Lines and pen strokes replay too; a threshold of a sketch made before a zoom is no sketch of
+// the picture shown, and the recipe says so.
+TEST_F(RecipeRecordingTest, MarksReplayAndStaleSketchesLeaveTheRecipeIncomplete) {
     const Picture start = picture();
     const RecipeRecorder& recorder = form().recipeRecorder();
     click({300, 200});
-    tools().TabbedNotebook1->setCurrentIndex(3);  // the line tool
+    tools().TabbedNotebook1->setCurrentIndex(3);  // the line tool, width 3
     press(Qt::LeftButton, {100, 100});
     release(Qt::LeftButton, {200, 150});
-    EXPECT_FALSE(recorder.complete());
-    EXPECT_EQ(recorder.missing(), "line");
-    form().Undo1Click();
-    EXPECT_TRUE(recorder.complete());
-    ASSERT_TRUE(replays(recorder, start, picture(), "line undone"));
+    clickButton(tools().SpeedButton15);  // the pen
+    tools().TrackBar6->setValue(5);
+    press(Qt::LeftButton, {50, 300});
+    ShiftState held;
+    held.left = true;
+    for (int x = 55; x < 120; x += 7) work().Image1MouseMove(held, x, 300 + x / 3);
+    release(Qt::LeftButton, {120, 340});
+    EXPECT_TRUE(recorder.complete()) << recorder.missing();
+    ASSERT_TRUE(replays(recorder, start, picture(), "line and pen"));
 
     tools().TabbedNotebook1->setCurrentIndex(2);
     clickButton(form().SpeedButton9);
