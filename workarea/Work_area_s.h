@@ -62,9 +62,11 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // What one tick of Timer1 runs, guarded; tests drive the ticks through it.
     void runTimer1Tick();
 
-    // The click effects come from the table of effects: the deform page's selection
-    // (effectfamily, effecttype) picks one, its arguments come from the press point and its
-    // sliders, and it writes warpradius and warpdepth; none of them pushes into the history.
+    // The click effects (deforms and twirls) are applied by dispatch, from the table of
+    // effects: the deform page's selection (effectfamily, effecttype) picks one, its arguments
+    // come from the press point and its sliders, and it writes warpradius and warpdepth; none
+    // of them pushes into the history.
+
     // The smear from the press point (clickx, clicky) to (x, y).
     void tumopic(int x, int y);
     // The wave over the whole picture; pushes its result itself.

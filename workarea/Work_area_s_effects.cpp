@@ -4,6 +4,7 @@
 // of effects.
 #include <QSlider>
 #include <array>
+#include <stdexcept>
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
