@@ -1,9 +1,11 @@
 // pindle-batch IN OUT [OP...]: converts a picture file, applying the program's effects on the
 // way.
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,17 @@ Command readCommand(const std::vector<std::string>& args) {
     return command;
 }
 
+// Text marks are drawn with the fonts of a Qt application: one without a display, made only
+// when a recipe has text.
+std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& argc, char** argv) {
+    const bool text = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const auto& step) {
+        return !step.effect && step.mark.kind == pindle::RecipeMark::Kind::Text;
+    });
+    if (!text || QGuiApplication::instance()) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +144,7 @@ int main(int argc, char** argv) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
     }
+    const std::unique_ptr<QGuiApplication> fonts = fontsFor(recipe, argc, argv);
     pindle::Picture picture;
     try {
         picture = pindle::batch::readPictureFile(command.in);

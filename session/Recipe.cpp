@@ -1,5 +1,8 @@
 #include "session/Recipe.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +10,8 @@
 
 #include "workarea/marking/DashedLine.h"
 #include "workarea/marking/PenDisc.h"
+#include "workarea/marking/QtColour.h"
+#include "workarea/marking/TextStamp.h"
 
 namespace pindle {
 
@@ -50,10 +55,12 @@ void checkRange(const char* name, long long value, long long minimum, long long 
 // The mark in pixels for a picture of this size.
 RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int height) {
     RecipeMark pixels = mark;
-    const long long w = toPixels(mark.width, units, std::min(width, height));
-    checkRange(mark.kind == RecipeMark::Kind::Line ? "width" : "radius", w, 1, kMostMarkWidth,
-               width, height);
-    pixels.width = static_cast<double>(w);
+    if (mark.kind != RecipeMark::Kind::Text) {
+        const long long w = toPixels(mark.width, units, std::min(width, height));
+        checkRange(mark.kind == RecipeMark::Kind::Line ? "width" : "radius", w, 1, kMostMarkWidth,
+                   width, height);
+        pixels.width = static_cast<double>(w);
+    }
     for (auto& [x, y] : pixels.points) {
         const long long px = toPixels(x, units, width);
         const long long py = toPixels(y, units, height);
@@ -69,7 +76,15 @@ RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int h
 
 const char* stepName(const RecipeStep& step) {
     if (step.effect) return step.effect->name;
-    return step.mark.kind == RecipeMark::Kind::Line ? "line" : "pen";
+    switch (step.mark.kind) {
+        case RecipeMark::Kind::Line:
+            return "line";
+        case RecipeMark::Kind::Pen:
+            return "pen";
+        case RecipeMark::Kind::Text:
+            break;
+    }
+    return "text";
 }
 
 void drawMark(const RecipeMark& mark, Picture& picture) {
@@ -81,6 +96,16 @@ void drawMark(const RecipeMark& mark, Picture& picture) {
                        mark.colour);
         return;
     }
+    if (mark.kind == RecipeMark::Kind::Text) {
+        if (!QGuiApplication::instance())
+            throw RecipeError("a text mark needs the fonts of a Qt application");
+        QFont font;
+        font.fromString(QString::fromStdString(mark.font));
+        stampText(picture, QString::fromStdString(mark.text), font, toQColor(mark.colour),
+                  QSize(mark.labelWidth, mark.labelHeight), int(mark.points.at(0).first),
+                  int(mark.points.at(0).second));
+        return;
+    }
     for (const auto& [x, y] : mark.points)
         stampDisc(picture, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), width,
                   mark.colour);
@@ -89,7 +114,8 @@ void drawMark(const RecipeMark& mark, Picture& picture) {
 void Recipe::add(const RecipeMark& mark, int width, int height) {
     RecipeStep step;
     step.mark = mark;
-    step.mark.width = fromPixels(int(mark.width), units, std::min(width, height));
+    if (mark.kind != RecipeMark::Kind::Text)
+        step.mark.width = fromPixels(int(mark.width), units, std::min(width, height));
     for (auto& [x, y] : step.mark.points) {
         x = fromPixels(int(x), units, width);
         y = fromPixels(int(y), units, height);

@@ -29,16 +29,25 @@ class RecipeError : public std::runtime_error {
 enum class RecipeUnits { Pixels, Relative };
 
 // A mark of the marking page: the dashed line from its first point to its second, `width`
-// pixels wide, or the pen's discs of radius `width` at each point in turn. Points and width
-// are in the recipe's units (in relative units the points as columns and rows, the width as a
-// length).
+// pixels wide; the pen's discs of radius `width` at each point in turn; or the text stamped
+// in `font` (Qt's text form of a font) from a label of labelWidth x labelHeight whose top left
+// is the one point. Points and width are in the recipe's units (in relative units the points
+// as columns and rows, the width as a length); a text's font and label stay as they are.
 struct RecipeMark {
-    enum class Kind { Line, Pen };
+    enum class Kind { Line, Pen, Text };
     Kind kind = Kind::Line;
     Colour colour = 0;
     double width = 1;
     std::vector<std::pair<double, double>> points;
+    std::string text;  // UTF-8
+    std::string font;
+    int labelWidth = 0;
+    int labelHeight = 0;
 };
+
+// The largest text label a recipe may stamp, in pixels, and its longest text.
+inline constexpr long long kMostLabelPixels = 1 << 24;
+inline constexpr int kMostTextLength = 100000;
 
 // One operation: an effect of the table and its numbers, in the recipe's units; or, when
 // `effect` is nullptr, a mark.
@@ -53,7 +62,7 @@ struct RecipeStep {
 inline constexpr int kMostMarkWidth = 1000;
 inline constexpr int kMostMarkCoordinate = 1 << 28;
 
-// The step's effect name, or "line" or "pen".
+// The step's effect name, or "line", "pen" or "text".
 const char* stepName(const RecipeStep& step);
 
 struct Recipe {
@@ -86,7 +95,8 @@ void writeRecipeFile(const std::string& path, const Recipe& recipe);
 // The step's arguments in pixels for a picture of this size. Throws RecipeError (without a
 // place) when one is out of its range there.
 std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int width, int height);
-// Draws a mark given in pixels into the picture, as the marking page draws it.
+// Draws a mark given in pixels into the picture, as the marking page draws it. A text mark
+// needs the fonts of a Qt application; without one it throws RecipeError.
 void drawMark(const RecipeMark& mark, Picture& picture);
 // Applies every step in order. On any failure the picture is unchanged: RecipeError (naming
 // `place` and the operation) for an argument out of range on this picture, or the effect's own

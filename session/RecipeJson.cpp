@@ -42,6 +42,25 @@ std::string quoted(const QString& text) {
     return "\"" + text.toStdString() + "\"";
 }
 
+// A JSON string: quotes, backslashes and control characters escaped, UTF-8 as it is.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
 std::string colourText(Colour c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", redOf(c), greenOf(c), blueOf(c));
@@ -73,29 +92,65 @@ RecipeStep readMark(const QJsonObject& object, RecipeUnits units, const std::str
     const QString kind = object.value(QStringLiteral("mark")).toString();
     if (kind == QStringLiteral("pen"))
         mark.kind = RecipeMark::Kind::Pen;
+    else if (kind == QStringLiteral("text"))
+        mark.kind = RecipeMark::Kind::Text;
     else if (kind != QStringLiteral("line"))
         throw RecipeError(where + ": unknown mark " + quoted(kind));
     const std::string at = where + " (" + kind.toStdString() + ")";
     const QString widthKey =
         mark.kind == RecipeMark::Kind::Line ? QStringLiteral("width") : QStringLiteral("radius");
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key() != QStringLiteral("mark") && it.key() != QStringLiteral("colour") &&
-            it.key() != QStringLiteral("points") && it.key() != widthKey)
-            throw RecipeError(at + ": unknown field " + quoted(it.key()));
+    const bool text = mark.kind == RecipeMark::Kind::Text;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString& key = it.key();
+        const bool known = key == QStringLiteral("mark") || key == QStringLiteral("colour") ||
+                           key == QStringLiteral("points") ||
+                           (text ? key == QStringLiteral("font") || key == QStringLiteral("text") ||
+                                       key == QStringLiteral("size")
+                                 : key == widthKey);
+        if (!known) throw RecipeError(at + ": unknown field " + quoted(key));
+    }
     const QString colour = object.value(QStringLiteral("colour")).toString();
     bool ok = colour.size() == 7 && colour.startsWith(QLatin1Char('#'));
     const unsigned value = ok ? colour.mid(1).toUInt(&ok, 16) : 0;
     if (!ok) throw RecipeError(at + ": \"colour\" must be \"#rrggbb\"");
     mark.colour = rgb(int(value >> 16), int((value >> 8) & 0xFF), int(value & 0xFF));
     try {
-        mark.width =
-            markNumber(object.value(widthKey), units, 1, kMostMarkWidth, widthKey.toStdString());
+        if (text) {
+            const QJsonValue words = object.value(QStringLiteral("text"));
+            const QJsonValue font = object.value(QStringLiteral("font"));
+            if (!words.isString() || words.toString().size() > kMostTextLength)
+                throw RecipeError("\"text\" must be a text of at most " +
+                                  std::to_string(kMostTextLength) + " characters");
+            if (!font.isString() || font.toString().size() > 1000)
+                throw RecipeError("\"font\" must be a font's description");
+            mark.text = words.toString().toStdString();
+            mark.font = font.toString().toStdString();
+            const QJsonArray size = object.value(QStringLiteral("size")).toArray();
+            if (size.size() != 2 || !size.at(0).isDouble() || !size.at(1).isDouble())
+                throw RecipeError("\"size\" must be [width, height]");
+            const double w = size.at(0).toDouble();
+            const double h = size.at(1).toDouble();
+            if (w != std::floor(w) || h != std::floor(h) || w < 0 || h < 0 ||
+                w * h > double(kMostLabelPixels))
+                throw RecipeError("the label's size " + number(w) + " x " + number(h) +
+                                  " is out of range (whole, at most " +
+                                  std::to_string(kMostLabelPixels) + " pixels)");
+            mark.labelWidth = int(w);
+            mark.labelHeight = int(h);
+        } else {
+            mark.width = markNumber(object.value(widthKey), units, 1, kMostMarkWidth,
+                                    widthKey.toStdString());
+        }
         const QJsonValue points = object.value(QStringLiteral("points"));
         if (!points.isArray()) throw RecipeError("\"points\" must be a list of [x, y]");
         const QJsonArray list = points.toArray();
-        if (mark.kind == RecipeMark::Kind::Line ? list.size() != 2 : list.isEmpty())
-            throw RecipeError(mark.kind == RecipeMark::Kind::Line ? "a line has two points"
-                                                                  : "a pen stroke has no points");
+        const qsizetype needed = mark.kind == RecipeMark::Kind::Line   ? 2
+                                 : mark.kind == RecipeMark::Kind::Text ? 1
+                                                                       : 0;
+        if (needed ? list.size() != needed : list.isEmpty())
+            throw RecipeError(needed == 2   ? "a line has two points"
+                              : needed == 1 ? "a text has one point, its top left"
+                                            : "a pen stroke has no points");
         for (qsizetype i = 0; i < list.size(); ++i) {
             const QJsonArray point = list.at(i).toArray();
             const std::string name = "point " + std::to_string(i + 1);
@@ -169,10 +224,19 @@ std::string recipeText(const Recipe& recipe) {
         const RecipeStep& step = recipe.steps[i];
         text += (i == 0 ? "\n    " : ",\n    ");
         if (!step.effect) {
-            const bool line = step.mark.kind == RecipeMark::Kind::Line;
+            const RecipeMark& mark = step.mark;
             text += std::string("{\"mark\": \"") + stepName(step) + "\", \"colour\": \"" +
-                    colourText(step.mark.colour) + "\", \"" + (line ? "width" : "radius") +
-                    "\": " + number(step.mark.width) + ", \"points\": [";
+                    colourText(mark.colour) + "\", ";
+            if (mark.kind == RecipeMark::Kind::Text)
+                text += "\"font\": " + jsonString(mark.font) +
+                        ", \"text\": " + jsonString(mark.text) + ", \"size\": [" +
+                        std::to_string(mark.labelWidth) + ", " + std::to_string(mark.labelHeight) +
+                        "]";
+            else
+                text += std::string("\"") +
+                        (mark.kind == RecipeMark::Kind::Line ? "width" : "radius") +
+                        "\": " + number(mark.width);
+            text += ", \"points\": [";
             for (std::size_t p = 0; p < step.mark.points.size(); ++p)
                 text += (p == 0 ? "[" : ", [") + number(step.mark.points[p].first) + ", " +
                         number(step.mark.points[p].second) + "]";

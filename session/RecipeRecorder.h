@@ -31,7 +31,7 @@ class RecipeRecorder {
     }
     // A line or pen mark, in pixels, drawn on a picture of this size.
     void marked(const RecipeMark& mark, int width, int height);
-    // An edit a recipe cannot hold (a text mark): the recipe is incomplete as
+    // An edit a recipe cannot hold: the recipe is incomplete as
     // long as it stays in the picture's history.
     void unrecordable(const std::string& what);
     // The history pushed the picture shown; Undo and Redo moved one state. Undo and Redo drop

@@ -259,7 +259,8 @@ void TWork_area::markingRelease(int X, int Y) {
                 Picture marked = picture();
                 drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
                 setPicture(std::move(marked));
-                RecipeMark line{RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}};
+                RecipeMark line{
+                    RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}, {}, {}, 0, 0};
                 line.points = {{lineStart_.x(), lineStart_.y()}, {X, Y}};
                 form1_.recipeRecorder().marked(line, picture().width(), picture().height());
             }
@@ -269,7 +270,8 @@ void TWork_area::markingRelease(int X, int Y) {
             if (penbuffer) {
                 setPicture(*penbuffer);
                 penbuffer.reset();
-                RecipeMark pen{RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}};
+                RecipeMark pen{
+                    RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}, {}, {}, 0, 0};
                 for (const QPoint& p : penPoints_) pen.points.emplace_back(p.x(), p.y());
                 penPoints_.clear();
                 form1_.recipeRecorder().marked(pen, picture().width(), picture().height());
@@ -343,11 +345,15 @@ void TWork_area::Memo1DblClick() {
     Label1->show();
     Memo1->hide();
 
+    const int left = Label1->x() - Image1->x();
+    const int top = Label1->y() - Image1->y();
     Picture stamped = picture();
-    stampText(stamped, text, font, colour, Label1->size(), Label1->x() - Image1->x(),
-              Label1->y() - Image1->y());
+    stampText(stamped, text, font, colour, Label1->size(), left, top);
     setPicture(std::move(stamped));
-    form1_.recipeRecorder().unrecordable("text");
+    RecipeMark mark{RecipeMark::Kind::Text, fromQColor(colour), 0,
+                    {{left, top}},          text.toStdString(), font.toString().toStdString(),
+                    Label1->width(),        Label1->height()};
+    form1_.recipeRecorder().marked(mark, picture().width(), picture().height());
     Label1->hide();
     form1_.backup();
 }

@@ -13,6 +13,7 @@
 #include "batch/BatchFiles.h"
 #include "batch/Operations.h"
 #include "effects/EffectTable.h"
+#include "picture/Colour.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,28 @@ TEST_F(BatchRecipe, RelativeRecipeAppliesToAPictureOfAnotherSize) {
                   .find(R"({"effect": "bulge", "cx": 150, "cy": 85, "radius": 76, "height": 23})"),
               std::string::npos)
         << contents(path("pixels.json"));
+}
+
+// Marks: a line, a pen stroke and a text, drawn without a display, saved again the same.
+TEST_F(BatchRecipe, MarksDrawAndSaveAgain) {
+    std::ofstream(path("marks.json"))
+        << R"({"format": "pindle-recipe", "version": 1, "units": "pixels", "operations": [
+              {"mark": "line", "colour": "#ff0000", "width": 3, "points": [[2, 2], [100, 60]]},
+              {"mark": "pen", "colour": "#00ff00", "radius": 4, "points": [[20, 20], [25, 22]]},
+              {"mark": "text", "colour": "#0000ff", "font": "Sans Serif,14,-1,5,700,0,0,0,0,0",
+               "text": "Hi", "size": [40, 24], "points": [[30, 40]]}]})";
+    ASSERT_EQ(run(path("in.ppm") + " " + path("a.ppm") + " --recipe " + path("marks.json") +
+                  " --save-recipe " + path("again.json")),
+              0);
+    ASSERT_EQ(run(path("in.ppm") + " " + path("b.ppm") + " --recipe " + path("again.json")), 0);
+    EXPECT_TRUE(contents(path("a.ppm")) == contents(path("b.ppm")));
+    const Picture marked = batch::readPictureFile(path("a.ppm"));
+    EXPECT_EQ(marked.pixel(51, 31), rgb(255, 0, 0)) << "on the line";
+    EXPECT_EQ(marked.pixel(20, 20), rgb(0, 255, 0)) << "a pen disc's centre";
+    int blue = 0;
+    for (int y = 40; y < 64; ++y)
+        for (int x = 30; x < 70; ++x) blue += marked.pixel(x, y) == rgb(0, 0, 255);
+    EXPECT_GT(blue, 10) << "the text's letters";
 }
 
 TEST_F(BatchRecipe, BadRecipesExitWithTwoAndWriteNothing) {

@@ -51,9 +51,21 @@ Recipe everyEffect(RecipeUnits units) {
         recipe.add(effect, values, width, height);
         if (std::string(effect.name) == "zoomin") width = 756, height = 586;
     }
-    recipe.add(RecipeMark{RecipeMark::Kind::Line, rgb(255, 0, 16), 3, {{10, 20}, {300, 7}}}, width,
-               height);
-    recipe.add(RecipeMark{RecipeMark::Kind::Pen, rgb(1, 2, 3), 5, {{40, 40}, {41, 45}, {-3, 50}}},
+    recipe.add(
+        RecipeMark{RecipeMark::Kind::Line, rgb(255, 0, 16), 3, {{10, 20}, {300, 7}}, {}, {}, 0, 0},
+        width, height);
+    recipe.add(
+        RecipeMark{
+            RecipeMark::Kind::Pen, rgb(1, 2, 3), 5, {{40, 40}, {41, 45}, {-3, 50}}, {}, {}, 0, 0},
+        width, height);
+    recipe.add(RecipeMark{RecipeMark::Kind::Text,
+                          rgb(9, 8, 7),
+                          0,
+                          {{-4, 30}},
+                          "a \"b\"\n\\c\té",
+                          "Sans Serif,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1",
+                          40,
+                          30},
                width, height);
     return recipe;
 }
@@ -161,6 +173,12 @@ TEST(Recipe, DamagedAndHostileRecipesAreRefusedWithOneLineNamingThePlace) {
         {withOperations(
              R"({"mark": "pen", "colour": "#ff0000", "radius": 2, "points": [[1, 2], [3]]})"),
          "operation 1 (pen): point 2 must be [x, y]"},
+        {withOperations(R"({"mark": "text", "colour": "#000000", "font": "Sans", "text": "x",
+                            "size": [100000, 100000], "points": [[1, 2]]})"),
+         "operation 1 (text): the label's size 100000 x 100000 is out of range"},
+        {withOperations(R"({"mark": "text", "colour": "#000000", "font": "Sans", "text": "x",
+                            "size": [10, 10], "width": 3, "points": [[1, 2]]})"),
+         "operation 1 (text): unknown field \"width\""},
     };
     for (const auto& c : cases) {
         const std::string message = refusal(c.text);

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include "session/Recipe.h"
 #include "tests/ui/UiTestSupport.h"
@@ -69,8 +70,8 @@ TEST_F(RecipeRecordingTest, SessionReplaysFromItsStart) {
     ASSERT_TRUE(replays(recorder, start, picture(), "redone"));
 }
 
-// Lines and pen strokes replay too; a threshold of a sketch made before a zoom is no sketch of
-// the picture shown, and the recipe says so.
+// Lines, pen strokes and text replay too; a threshold of a sketch made before a zoom is no sketch
+// of the picture shown, and the recipe says so.
 TEST_F(RecipeRecordingTest, MarksReplayAndStaleSketchesLeaveTheRecipeIncomplete) {
     const Picture start = picture();
     const RecipeRecorder& recorder = form().recipeRecorder();
@@ -85,8 +86,13 @@ TEST_F(RecipeRecordingTest, MarksReplayAndStaleSketchesLeaveTheRecipeIncomplete)
     held.left = true;
     for (int x = 55; x < 120; x += 7) work().Image1MouseMove(held, x, 300 + x / 3);
     release(Qt::LeftButton, {120, 340});
+    clickButton(tools().SpeedButton13);  // text: the box at the press point
+    click({260, 120});
+    work().Memo1->setPlainText(QStringLiteral("Pindle \"1\"\nline two"));
+    work().Memo1DblClick();
+    EXPECT_NE(recipeText(recorder.recipe(RecipeUnits::Pixels)).find("line two"), std::string::npos);
     EXPECT_TRUE(recorder.complete()) << recorder.missing();
-    ASSERT_TRUE(replays(recorder, start, picture(), "line and pen"));
+    ASSERT_TRUE(replays(recorder, start, picture(), "line, pen and text"));
 
     tools().TabbedNotebook1->setCurrentIndex(2);
     clickButton(form().SpeedButton9);
