@@ -112,6 +112,12 @@ std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& arg
     });
     if (!text || QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes on its set-up (no runtime folder, say) are not ours to print: the tool's own
+    // messages stay one line each.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "pindle-batch: " << text.toStdString() << "\n";
+    });
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

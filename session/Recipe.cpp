@@ -55,7 +55,15 @@ void checkRange(const char* name, long long value, long long minimum, long long 
 // The mark in pixels for a picture of this size.
 RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int height) {
     RecipeMark pixels = mark;
-    if (mark.kind != RecipeMark::Kind::Text) {
+    if (mark.kind == RecipeMark::Kind::Text) {
+        // A huge font would make huge glyphs whatever the label's size.
+        QFont font;
+        if (!font.fromString(QString::fromStdString(mark.font)))
+            throw RecipeError("font \"" + mark.font + "\" is not a font's description");
+        if (font.pointSizeF() > kMostFontSize || font.pixelSize() > kMostFontSize)
+            throw RecipeError("the font's size is out of range (at most " +
+                              std::to_string(kMostFontSize) + ")");
+    } else {
         const long long w = toPixels(mark.width, units, std::min(width, height));
         checkRange(mark.kind == RecipeMark::Kind::Line ? "width" : "radius", w, 1, kMostMarkWidth,
                    width, height);

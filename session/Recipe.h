@@ -48,6 +48,8 @@ struct RecipeMark {
 // The largest text label a recipe may stamp, in pixels, and its longest text.
 inline constexpr long long kMostLabelPixels = 1 << 24;
 inline constexpr int kMostTextLength = 100000;
+// The largest font size of a text mark, in points or pixels.
+inline constexpr int kMostFontSize = 1000;
 
 // One operation: an effect of the table and its numbers, in the recipe's units; or, when
 // `effect` is nullptr, a mark.

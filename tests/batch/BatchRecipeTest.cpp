@@ -148,6 +148,10 @@ TEST_F(BatchRecipe, BadRecipesExitWithTwoAndWriteNothing) {
         << R"({"format": "pindle-recipe", "version": 1, "units": "pixels", "operations": [
               {"effect": "sketch"},
               {"effect": "bulge", "cx": 1, "cy": 2, "radius": 9000000, "height": 3}]})";
+    std::ofstream(path("font.json"))
+        << R"({"format": "pindle-recipe", "version": 1, "units": "pixels", "operations": [
+              {"mark": "text", "colour": "#0000ff", "font": "Sans Serif,100000,-1,5,700,0,0,0,0,0",
+               "text": "Hi", "size": [40, 24], "points": [[30, 40]]}]})";
     std::ofstream(path("truncated.json"))
         << R"({"format": "pindle-recipe", "version": 1, "units": "pixels", "operations": [)";
     const struct {
@@ -158,6 +162,8 @@ TEST_F(BatchRecipe, BadRecipesExitWithTwoAndWriteNothing) {
         {"--recipe " + path("range.json"),
          "range.json: operation 2 (bulge): radius 9000000 is out of range 1..30000"},
         {"--recipe " + path("truncated.json"), "truncated.json: not readable as JSON"},
+        {"--recipe " + path("font.json"),
+         "font.json: operation 1 (text): the font's size is out of range (at most 1000)"},
         {"--recipe " + path("missing.json"), "missing.json: the file does not exist"},
         {"--recipe", "--recipe needs a file name"},
         {"bulge:1,2,90000,3", "radius 90000 is out of range"},
