@@ -1,8 +1,10 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "effects/EffectTable.h"
 #include "picture/Picture.h"
 
 namespace pindle::batch {
@@ -13,17 +15,21 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct OperationInfo {
-    const char* name;
-    const char* arguments;  // e.g. "CX,CY,R,H"; empty for none
-    const char* summary;
+// One operation of the command line: an effect of the table and its numbers.
+struct Operation {
+    const Effect* effect = nullptr;
+    std::vector<int> arguments;
 };
 
-// Every operation pindle-batch knows, in --help order.
-const std::vector<OperationInfo>& operations();
+// How an effect is written on the command line: "bulge:CX,CY,R,H", "sketch".
+std::string operationUsage(const Effect& effect);
 
-// Applies one "name[:a,b,...]" operation to `picture`. Throws UsageError for an unknown
-// name or a wrong argument, ArithmeticError (and others) when the effect itself fails.
+// Reads one "name[:a,b,...]" operation. Throws UsageError for an unknown name, a bad number,
+// the wrong count of numbers or a number out of its range.
+Operation parseOperation(const std::string& op);
+
+// Parses one operation and applies it to `picture`. Throws UsageError as parseOperation does,
+// ArithmeticError (and others) when the effect itself fails.
 void applyOperation(const std::string& op, Picture& picture);
 
 }  // namespace pindle::batch

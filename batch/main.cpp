@@ -1,8 +1,11 @@
 // pindle-batch IN OUT [OP...]: converts a picture file, applying the program's effects on the
 // way.
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,12 @@
 #include "batch/FaceOperations.h"
 #include "batch/Operations.h"
 #include "faces/Detector.h"
+#include "faces/FaceAdjustments.h"
+#include "faces/ModelFolder.h"
 #include "picture/ArithmeticError.h"
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
+#include "session/Recipe.h"
 
 namespace {
 
@@ -20,7 +26,7 @@ constexpr int kUsageOrFileError = 2;
 constexpr int kEffectFailed = 3;
 
 void printHelp(std::ostream& out) {
-    out << "Usage: pindle-batch IN OUT [OP...]\n"
+    out << "Usage: pindle-batch IN OUT [OP...] [--recipe FILE] [--save-recipe FILE [--relative]]\n"
            "       pindle-batch --faces IN\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
@@ -32,18 +38,44 @@ void printHelp(std::ostream& out) {
            "lossless WebP (.webp) or binary PPM (.ppm), by the name's ending. JPEG and WebP\n"
            "keep a photo's EXIF and XMP.\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
-    for (const auto& op : pindle::batch::operations()) {
-        std::string usage = op.name;
-        if (*op.arguments) usage += std::string(":") + op.arguments;
+    for (const pindle::Effect& effect : pindle::effects()) {
+        const std::string usage = pindle::batch::operationUsage(effect);
         out << "  " << usage;
-        out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << op.summary << "\n";
+        out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << effect.summary
+            << "\n";
     }
     out << "  face:eyes=N,nose=N,mouth=N,chin=N,width=N,forehead=N\n"
            "                                    the face caricature on every face found: any\n"
            "                                    subset, each N from -100 to 100 (0 unchanged);\n"
            "                                    preset=big-eyes|big-nose|small-face|caricature\n"
            "                                    starts from a preset; no face: unchanged\n";
-    out << "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
+    out << "\nPositions are picture pixels. The ranges of the numbers:\n ";
+    std::vector<std::string> ranges;
+    for (const pindle::Effect& effect : pindle::effects())
+        for (const pindle::EffectArgument& a : effect.arguments) {
+            const std::string range = std::string(a.symbol) + " " + std::to_string(a.minimum) +
+                                      ".." + std::to_string(a.maximum);
+            if (std::find(ranges.begin(), ranges.end(), range) == ranges.end())
+                ranges.push_back(range);
+        }
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::string item = " " + ranges[i] + (i + 1 < ranges.size() ? "," : "");
+        if (column + item.size() > 79) {
+            out << "\n ";
+            column = 1;
+        }
+        out << item;
+        column += item.size();
+    }
+    out << "\n\n"
+           "Recipes (JSON, see pindle-batch(1)):\n"
+           "  --recipe FILE       apply the recipe's operations first, then any OP\n"
+           "  --save-recipe FILE  write the operations applied as a recipe (after OUT)\n"
+           "  --relative          keep the saved recipe's positions and lengths relative to\n"
+           "                      the picture's size, to apply it to pictures of other sizes\n"
+           "A recipe that cannot be read or applied is refused with exit status 2.\n"
+           "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n"
            "\n"
            "  --faces IN     print the faces found in IN as JSON and exit: box [x,y,w,h],\n"
@@ -51,6 +83,88 @@ void printHelp(std::ostream& out) {
            "                 right_ear, left_ear as [x,y] (right is the person's right)\n"
            "  -h, --help     show this text and exit\n"
            "  -v, --version  show the version and exit\n";
+}
+
+// What the command line asks for, once read.
+// One operation of the command line: an effect of the table, or the face caricature.
+struct Step {
+    pindle::batch::Operation operation;
+    std::string face;  // "face:...", checked; empty for an effect
+};
+
+struct Command {
+    std::string in;
+    std::string out;
+    std::vector<Step> steps;
+    std::string recipe;      // --recipe FILE: applied before the operations
+    std::string saveRecipe;  // --save-recipe FILE: what was applied, written after OUT
+    bool relative = false;   // --relative: the saved recipe in relative units
+};
+
+// Reads IN OUT [OP...] [options]; throws UsageError.
+Command readCommand(const std::vector<std::string>& args) {
+    using pindle::batch::UsageError;
+    Command command;
+    command.in = args[0];
+    command.out = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--recipe" || arg == "--save-recipe") {
+            if (i + 1 == args.size()) throw UsageError(arg + " needs a file name");
+            (arg == "--recipe" ? command.recipe : command.saveRecipe) = args[++i];
+        } else if (arg == "--relative") {
+            command.relative = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (pindle::batch::isFaceOperation(arg)) {
+            pindle::batch::parseFaceOperation(arg);
+            command.steps.push_back(Step{{}, arg});
+        } else {
+            command.steps.push_back(Step{pindle::batch::parseOperation(arg), {}});
+        }
+    }
+    if (command.relative && command.saveRecipe.empty())
+        throw UsageError("--relative goes with --save-recipe");
+    return command;
+}
+
+// The face caricature on every face found, as the window's face page makes it; the recipe
+// keeps the effects it expanded to, so that it replays without finding the faces again.
+void applyFace(const std::string& op, pindle::Picture& picture, pindle::Recipe& applied) {
+    static pindle::faces::Detector detector(pindle::faces::modelFolderOfThisProgram());
+    const pindle::faces::FaceSliders sliders = pindle::batch::parseFaceOperation(op);
+    const std::vector<pindle::faces::Face> found = detector.detect(picture);
+    if (found.empty()) {
+        std::cerr << "pindle-batch: " << op << ": no face found, the picture is left as it is\n";
+        return;
+    }
+    for (const pindle::faces::Face& face : found)
+        for (const pindle::faces::EffectApplication& a :
+             pindle::faces::faceAdjustments(face, sliders)) {
+            const pindle::Effect* effect = pindle::findEffect(pindle::faces::operationName(a.kind));
+            if (effect) {
+                const int arguments[] = {a.x, a.y, a.radius, a.depth};
+                applied.add(*effect, arguments, picture.width(), picture.height());
+            }
+        }
+    pindle::faces::applyFaceAdjustments(picture, found, sliders);
+}
+
+// Text marks are drawn with the fonts of a Qt application: one without a display, made only
+// when a recipe has text.
+std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& argc, char** argv) {
+    const bool text = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const auto& step) {
+        return !step.effect && step.mark.kind == pindle::RecipeMark::Kind::Text;
+    });
+    if (!text || QGuiApplication::instance()) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes on its set-up (no runtime folder, say) are not ours to print: the tool's own
+    // messages stay one line each.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "pindle-batch: " << text.toStdString() << "\n";
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace
@@ -84,33 +198,52 @@ int main(int argc, char** argv) {
         printHelp(std::cerr);
         return kUsageOrFileError;
     }
-    pindle::Picture picture;
-    pindle::files::PhotoMetadata metadata;
+    // Everything that can be refused is refused before the picture is read.
+    Command command;
+    pindle::Recipe recipe;
     try {
-        picture = pindle::batch::readPictureFile(args[0], &metadata);
+        command = readCommand(args);
+        if (!command.recipe.empty()) recipe = pindle::readRecipeFile(command.recipe);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
     }
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        try {
-            if (pindle::batch::isFaceOperation(args[i]))
-                pindle::batch::applyFaceOperation(args[i], picture, std::cerr);
-            else
-                pindle::batch::applyOperation(args[i], picture);
-        } catch (const pindle::batch::UsageError& e) {
-            std::cerr << "pindle-batch: " << e.what() << "\n";
-            return kUsageOrFileError;
-        } catch (const pindle::faces::ModelError& e) {
-            std::cerr << "pindle-batch: " << e.what() << "\n";
-            return kUsageOrFileError;
-        } catch (const std::exception& e) {
-            std::cerr << e.what() << "\n";
-            return kEffectFailed;
+    const std::unique_ptr<QGuiApplication> fonts = fontsFor(recipe, argc, argv);
+    pindle::Picture picture;
+    pindle::files::PhotoMetadata metadata;
+    try {
+        picture = pindle::batch::readPictureFile(command.in, &metadata);
+    } catch (const std::exception& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    }
+    pindle::Recipe applied;
+    applied.units = command.relative ? pindle::RecipeUnits::Relative : pindle::RecipeUnits::Pixels;
+    try {
+        pindle::applyRecipe(recipe, picture, command.recipe, &applied);
+        for (const Step& step : command.steps) {
+            if (!step.face.empty()) {
+                applyFace(step.face, picture, applied);
+                continue;
+            }
+            const pindle::batch::Operation& op = step.operation;
+            applied.add(*op.effect, op.arguments, picture.width(), picture.height());
+            pindle::NoProgress progress;
+            pindle::applyEffect(*op.effect, picture, op.arguments, progress);
         }
+    } catch (const pindle::RecipeError& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const pindle::faces::ModelError& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return kEffectFailed;
     }
     try {
-        pindle::batch::writePictureFile(args[1], picture, metadata);
+        pindle::batch::writePictureFile(command.out, picture, metadata);
+        if (!command.saveRecipe.empty()) pindle::writeRecipeFile(command.saveRecipe, applied);
     } catch (const std::exception& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;

@@ -11,7 +11,7 @@
 #include "files/ByteSource.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "picture/Picture.h"
 #include "picture/Precision.h"
 #include "platform/Platform.h"
+#include "session/RecipeRecorder.h"
 
 class QAction;
 class QButtonGroup;
@@ -105,6 +106,10 @@ class TForm1 : public QMainWindow {
     const HistoryRing& history() const { return history_; }
     const Picture& restorepicture() const { return restorepicture_; }
     void setRestorePicture(const Picture& picture) { restorepicture_ = picture; }
+    // The operations that made the picture shown since the last Open or Restore, kept along
+    // the history: every effect, zoom and sketch is recorded where it is applied.
+    RecipeRecorder& recipeRecorder() { return recipeRecorder_; }
+    const RecipeRecorder& recipeRecorder() const { return recipeRecorder_; }
 
     // Whether the picture differs from the one last opened or saved (or shown at start).
     bool hasUnsavedChanges() const;
@@ -186,6 +191,7 @@ class TForm1 : public QMainWindow {
     Picture restorepicture_;
     HistoryRing history_;
     bool sketchPending_ = false;  // the picture is a sketch not yet pushed
+    RecipeRecorder recipeRecorder_;
     Picture savedpicture_;
 
     // What the open and save dialogs show next: the name and the filter entry chosen last.

@@ -14,6 +14,7 @@ namespace pindle {
 void TForm1::backup() {
     sketchPending_ = false;
     history_.push(workArea_->picture());
+    recipeRecorder_.pushed();
     setUndoEnabled(true);
     setRedoEnabled(false);
 }
@@ -22,14 +23,20 @@ void TForm1::backup() {
 // disabled, and the other one enabled.
 void TForm1::Undo1Click() {
     commitPendingSketch();
-    if (std::optional<Picture> state = history_.undo()) workArea_->setPicture(std::move(*state));
+    if (std::optional<Picture> state = history_.undo()) {
+        workArea_->setPicture(std::move(*state));
+        recipeRecorder_.undone();
+    }
     if (history_.undocount() == 0) setUndoEnabled(false);
     if (history_.redocount() > 0) setRedoEnabled(true);
 }
 
 void TForm1::Redo1Click() {
     commitPendingSketch();
-    if (std::optional<Picture> state = history_.redo()) workArea_->setPicture(std::move(*state));
+    if (std::optional<Picture> state = history_.redo()) {
+        workArea_->setPicture(std::move(*state));
+        recipeRecorder_.redone();
+    }
     if (history_.redocount() == 0) setRedoEnabled(false);
     if (history_.undocount() > 0) setUndoEnabled(true);
 }
@@ -39,6 +46,7 @@ void TForm1::resetHistory() {
     setUndoEnabled(false);
     setRedoEnabled(false);
     history_.reset(workArea_->picture());
+    recipeRecorder_.reset();
 }
 
 // A sketch not yet pushed is an edit like the others: Undo can go back from it, and it
@@ -57,7 +65,9 @@ void TForm1::dropPendingEdit() {
 }
 
 void TForm1::commitPendingSketch() {
-    if (sketchPending_) backup();
+    if (!sketchPending_) return;
+    workArea_->settleFacePreview();
+    backup();
 }
 
 // Restore is not pushed: afterwards the states before it are gone, so it asks first when

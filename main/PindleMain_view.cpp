@@ -16,12 +16,15 @@ namespace pindle {
 // is refused before anything is allocated, so a failed zoom leaves picture and history as
 // they were.
 void TForm1::zoompic(ext xfactor, ext yfactor) {
+    const int width = workArea_->picture().width();
+    const int height = workArea_->picture().height();
     Picture zoomed;
     {
         BusyCursor busy;
         zoomed = pindle::zoompic(workArea_->picture(), xfactor, yfactor);
     }
     workArea_->setPicture(std::move(zoomed));
+    recipeRecorder_.applied(*findEffect(xfactor < 1 ? "zoomout" : "zoomin"), {}, width, height);
 }
 
 // Each zoom step is an edit of its own: pushed, so Undo brings back the picture before it.

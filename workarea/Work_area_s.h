@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "effects/EffectTable.h"
 #include "faces/Detector.h"
 #include "faces/FacePreview.h"
 #include "picture/Picture.h"
@@ -62,21 +64,11 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // What one tick of Timer1 runs, guarded; tests drive the ticks through it.
     void runTimer1Tick();
 
-    // The dispatchers of the three effect families.
-    void SphericalStretch(int x, int y);
-    void VerticalStretch(int x, int y);
-    void HorizontalStretch(int x, int y);
+    // The click effects (deforms and twirls) are applied by dispatch, from the table of
+    // effects: the deform page's selection (effectfamily, effecttype) picks one, its arguments
+    // come from the press point and its sliders, and it writes warpradius and warpdepth; none
+    // of them pushes into the history.
 
-    // The effects. The deforms read their radius and depth sliders and set warpradius and
-    // warpdepth; none of them pushes into the history.
-    void Sphericalpengzhang(int x, int y);
-    void Sphericalshousuo(int x, int y);
-    void Sphericalyouxuan(int x, int y);
-    void Sphericalzuoxuan(int x, int y);
-    void Verticalpengzhang(int a, int b);
-    void Verticalshousuo(int a, int b);
-    void Horizontalpengzhang(int a, int b);
-    void Horizontalshousuo(int a, int b);
     // The smear from the press point (clickx, clicky) to (x, y).
     void tumopic(int x, int y);
     // The wave over the whole picture; pushes its result itself.
@@ -107,6 +99,9 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     void leaveFacePage();
     // A click on the picture on the face page chooses the face under it (or all faces again).
     void chooseFace(int x, int y);
+    // The face preview on screen is about to be pushed: its effects go into the recipe, and the
+    // next preview starts from it.
+    void settleFacePreview();
     const std::vector<faces::Face>& foundFaces() const { return faces_; }
     int chosenFace() const { return chosenFace_; }
 
@@ -158,10 +153,14 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
 
     // Starts Timer1 unless it runs already (a restart would move its next tick).
     void enableTimer1();
+    // Applies the click effect of the current selection at (x, y), if there is one.
     void dispatch(int x, int y);
+    void applyClickEffect(const Effect& effect, int x, int y);
+    // An argument's value from the panel, for a press at `press` released at `release`.
+    int panelValue(PanelInput input, QPoint press, QPoint release) const;
+    // The picture takes the result, repainting what changed.
+    void commitResult(const EffectResult& result);
     int page() const;
-    // A deform's radius and depth sliders into warpradius and warpdepth.
-    void readDeformSliders(const QSlider* radius, const QSlider* depth);
     ProgressBar& progress();
     // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
     void resetProgress();
@@ -209,6 +208,8 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     int penRadius_ = 0;
     QPoint penLast_;  // where the pen's last disc was stamped
     Colour penColour_ = 0;
+    // The stroke's disc centres in order, for the recipe.
+    std::vector<QPoint> penPoints_;
     // The text box being moved or resized with the left button, from the point in the box
     // where that started.
     // Whether the window's last press on the picture or the box was on the box.

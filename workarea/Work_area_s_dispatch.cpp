@@ -1,4 +1,4 @@
-// The picture's mouse handlers, the repeat timer and the three dispatchers.
+// The picture's mouse handlers, the repeat timer and the dispatch of the click effects.
 #include <QTimer>
 
 #include "main/PindleMain.h"
@@ -69,52 +69,9 @@ void TWork_area::Image1MouseMove(ShiftState Shift, int X, int Y) {
 }
 
 void TWork_area::dispatch(int x, int y) {
-    switch (settings_.effectfamily) {
-        case 1:
-            SphericalStretch(x, y);
-            break;
-        case 2:
-            VerticalStretch(x, y);
-            break;
-        case 3:
-            HorizontalStretch(x, y);
-            break;
-        default:
-            break;
-    }
-}
-
-void TWork_area::SphericalStretch(int x, int y) {
-    switch (settings_.effecttype) {
-        case 1:
-            Sphericalpengzhang(x, y);
-            break;
-        case 2:
-            Sphericalshousuo(x, y);
-            break;
-        case 3:
-            Sphericalyouxuan(x, y);
-            break;
-        case 4:
-            Sphericalzuoxuan(x, y);
-            break;
-        default:  // 5 while the smear is selected: it runs on release
-            break;
-    }
-}
-
-void TWork_area::VerticalStretch(int x, int y) {
-    if (settings_.effecttype == 1)
-        Verticalpengzhang(x, y);
-    else if (settings_.effecttype == 2)
-        Verticalshousuo(x, y);
-}
-
-void TWork_area::HorizontalStretch(int x, int y) {
-    if (settings_.effecttype == 1)
-        Horizontalpengzhang(x, y);
-    else if (settings_.effecttype == 2)
-        Horizontalshousuo(x, y);
+    // The smear (family 1, type 5) has no click effect: it runs on the release.
+    if (const Effect* effect = findClickEffect(settings_.effectfamily, settings_.effecttype))
+        applyClickEffect(*effect, x, y);
 }
 
 }  // namespace pindle

@@ -1,6 +1,10 @@
 // The effects as the work area applies them: which sliders each reads, which settings it
-// writes, and when the progress bar is reset around the engine's pass and its commit.
+// writes, and when the progress bar is reset around the engine's pass and its commit. The
+// effects themselves, their arguments and where the window takes them from are in the table
+// of effects.
 #include <QSlider>
+#include <array>
+#include <stdexcept>
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
@@ -8,16 +12,16 @@
 #include "tools/ProgressBar.h"
 #include "tools/ToolSettings.h"
 #include "tools/Tools_s.h"
-#include "warp/Bulge.h"
-#include "warp/Horizontal.h"
-#include "warp/Pinch.h"
-#include "warp/Smear.h"
-#include "warp/Twirl.h"
-#include "warp/Vertical.h"
-#include "warp/Wave.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
+
+namespace {
+
+// No effect of the table takes more numbers than this.
+constexpr std::size_t kMostArguments = 8;
+
+}  // namespace
 
 ProgressBar& TWork_area::progress() {
     return tools_->ProgressBar1;
@@ -28,97 +32,88 @@ void TWork_area::resetProgress() {
     progress().setPosition(0);
 }
 
-void TWork_area::readDeformSliders(const QSlider* radius, const QSlider* depth) {
-    settings_.warpradius = radius->value();
-    settings_.warpdepth = depth->value();
+int TWork_area::panelValue(PanelInput input, QPoint press, QPoint release) const {
+    switch (input) {
+        case PanelInput::PressX:
+            return press.x();
+        case PanelInput::PressY:
+            return press.y();
+        case PanelInput::ReleaseX:
+            return release.x();
+        case PanelInput::ReleaseY:
+            return release.y();
+        case PanelInput::TrackBar1:
+            return tools_->TrackBar1->value();
+        case PanelInput::TrackBar2:
+            return tools_->TrackBar2->value();
+        case PanelInput::TrackBar3:
+            return tools_->TrackBar3->value();
+        case PanelInput::TrackBar4:
+            return tools_->TrackBar4->value();
+        case PanelInput::TrackBar5:
+            return tools_->TrackBar5->value();
+        default:
+            throw std::logic_error("an argument the picture's mouse handlers cannot give");
+    }
+}
+
+void TWork_area::commitResult(const EffectResult& result) {
+    if (result.replacement)
+        setPicture(*result.replacement);
+    else
+        Image1->commit(result.box);
 }
 
 // The deforms of the deform page read TrackBar1 (radius) and TrackBar2 (depth), the twirls
-// TrackBar3 and TrackBar4; each application reads them anew.
-void TWork_area::Sphericalpengzhang(int x, int y) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int r = settings_.warpradius;
-    const int h = settings_.warpdepth;
-    const WarpDestination destination =
-        pindle::Sphericalpengzhang(picture(), x, y, r, h, progress());
-    // The bulge resets the bar before the picture takes the result.
-    resetProgress();
-    Image1->commit(destination);
-}
-
-void TWork_area::Sphericalshousuo(int x, int y) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int r = settings_.warpradius;
-    const int h = settings_.warpdepth;
-    Image1->commit(pindle::Sphericalshousuo(picture(), x, y, r, h, progress()));
-    resetProgress();
-}
-
-void TWork_area::Sphericalyouxuan(int x, int y) {
-    readDeformSliders(tools_->TrackBar3, tools_->TrackBar4);
-    const int r = settings_.warpradius;
-    const int h = settings_.warpdepth;
-    Image1->commit(pindle::Sphericalyouxuan(picture(), x, y, r, h, progress()));
-    resetProgress();
-}
-
-void TWork_area::Sphericalzuoxuan(int x, int y) {
-    readDeformSliders(tools_->TrackBar3, tools_->TrackBar4);
-    const int r = settings_.warpradius;
-    const int h = settings_.warpdepth;
-    Image1->commit(pindle::Sphericalzuoxuan(picture(), x, y, r, h, progress()));
-    resetProgress();
-}
-
-void TWork_area::Verticalpengzhang(int a, int b) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int R = settings_.warpradius;
-    const int D = settings_.warpdepth;
-    Image1->commit(pindle::Verticalpengzhang(picture(), a, b, R, D, progress()));
-    resetProgress();
-}
-
-void TWork_area::Verticalshousuo(int a, int b) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int R = settings_.warpradius;
-    const int D = settings_.warpdepth;
-    Image1->commit(pindle::Verticalshousuo(picture(), a, b, R, D, progress()));
-    resetProgress();
-}
-
-void TWork_area::Horizontalpengzhang(int a, int b) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int R = settings_.warpradius;
-    const int D = settings_.warpdepth;
-    Image1->commit(pindle::Horizontalpengzhang(picture(), a, b, R, D, progress()));
-    resetProgress();
-}
-
-void TWork_area::Horizontalshousuo(int a, int b) {
-    readDeformSliders(tools_->TrackBar1, tools_->TrackBar2);
-    const int R = settings_.warpradius;
-    const int D = settings_.warpdepth;
-    Image1->commit(pindle::Horizontalshousuo(picture(), a, b, R, D, progress()));
-    resetProgress();
+// TrackBar3 and TrackBar4, into warpradius and warpdepth; each application reads them anew.
+void TWork_area::applyClickEffect(const Effect& effect, int x, int y) {
+    std::array<int, kMostArguments> values{};
+    const std::size_t count = effect.arguments.size();
+    if (count > values.size()) throw std::logic_error("an effect with too many arguments");
+    for (std::size_t i = 0; i < count; ++i) {
+        const EffectArgument& argument = effect.arguments[i];
+        values[i] = panelValue(argument.input, QPoint(x, y), QPoint(x, y));
+        if (argument.setting == PanelSetting::warpradius) settings_.warpradius = values[i];
+        if (argument.setting == PanelSetting::warpdepth) settings_.warpdepth = values[i];
+    }
+    const std::span<const int> arguments(values.data(), count);
+    const int width = picture().width();
+    const int height = picture().height();
+    const EffectResult result = effect.run(picture(), arguments, progress());
+    form1_.recipeRecorder().applied(effect, arguments, width, height);
+    if (effect.resetsProgressBeforeCommit) {
+        resetProgress();
+        commitResult(result);
+    } else {
+        commitResult(result);
+        resetProgress();
+    }
 }
 
 // The smear reads only TrackBar3 and writes no setting; the bar goes back to 0 only when
 // the release point differs from the press point.
 void TWork_area::tumopic(int x, int y) {
-    const int R = tools_->TrackBar3->value();
-    const SmearResult result =
-        pindle::tumopic(picture(), settings_.clickx, settings_.clicky, x, y, R, progress());
-    if (result.caseApplied) progress().setPosition(0);
-    Image1->commit(result.destination);
+    static const Effect& smear = *findEffect("smear");
+    std::array<int, kMostArguments> values{};
+    const QPoint press(settings_.clickx, settings_.clicky);
+    for (std::size_t i = 0; i < smear.arguments.size(); ++i)
+        values[i] = panelValue(smear.arguments[i].input, press, QPoint(x, y));
+    const std::span<const int> arguments(values.data(), smear.arguments.size());
+    const EffectResult result = smear.run(picture(), arguments, progress());
+    form1_.recipeRecorder().applied(smear, arguments, picture().width(), picture().height());
+    if (result.applied) progress().setPosition(0);
+    commitResult(result);
 }
 
 // The wave reads no slider; its bar wraps at the maximum, and it pushes its result between
 // the commit and the bar's reset.
 void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
-    const std::optional<WarpDestination> destination =
-        pindle::WaveWrap(picture(), xscale, yscale, amplitude, progress());
-    if (!destination) return;
-    Image1->commit(*destination);
+    static const Effect& wave = *findEffect("wave");
+    const std::array<int, 3> values{xscale, yscale, amplitude};
+    const EffectResult result = wave.run(picture(), values, progress());
+    if (!result.applied) return;
+    form1_.recipeRecorder().applied(wave, values, picture().width(), picture().height());
+    commitResult(result);
     form1_.backup();
     resetProgress();
 }
@@ -128,11 +123,13 @@ void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
 void TWork_area::picsobel() {
     auto source = std::make_unique<SketchSource>(pindle::picsobel(picture()));
     sketchsource_ = std::move(source);
+    form1_.recipeRecorder().sketchEntered();
 }
 
 void TWork_area::twovalue(int threshold) {
     if (!sketchsource_) return;
     setPicture(pindle::twovalue(*sketchsource_, threshold));
+    form1_.recipeRecorder().thresholded(threshold, sketchsource_->width(), sketchsource_->height());
     form1_.sketchChanged();
 }
 

@@ -55,11 +55,22 @@ void TWork_area::previewFaces(const faces::FaceSliders& sliders) {
 
 void TWork_area::applyFaces() {
     form1_.commitPendingSketch();
-    // The adjusted picture is where the next adjustment starts.
-    if (facePreview_) {
-        facePreview_ = std::make_unique<faces::FacePreview>(picture(), facePreview_->faces());
-        faceSliders_ = {};
+    faceSliders_ = {};
+}
+
+void TWork_area::settleFacePreview() {
+    if (!facePreview_ || facePreview_->applications().empty() ||
+        picture() == facePreview_->entered())
+        return;
+    for (const faces::EffectApplication& a : facePreview_->applications()) {
+        if (const Effect* effect = findEffect(faces::operationName(a.kind))) {
+            const int arguments[] = {a.x, a.y, a.radius, a.depth};
+            form1_.recipeRecorder().applied(*effect, arguments, picture().width(),
+                                            picture().height());
+        }
     }
+    // The adjusted picture is where the next adjustment starts.
+    facePreview_ = std::make_unique<faces::FacePreview>(picture(), facePreview_->faces());
 }
 
 void TWork_area::cancelFaces() {

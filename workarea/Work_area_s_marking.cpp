@@ -235,6 +235,7 @@ void TWork_area::setsigncursor() {
 // picture: the stroke shows while it is drawn, and only the disc is repainted.
 void TWork_area::penDisc(int X, int Y) {
     stampDisc(*penbuffer, X, Y, penRadius_, penColour_);
+    penPoints_.emplace_back(X, Y);
     const std::int64_t reach = penRadius_;
     Image1->commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
                                    std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
@@ -246,6 +247,7 @@ void TWork_area::penStep(ShiftState Shift, int X, int Y) {
     if (!Shift.left || page() != 3 || settings_.marktool != 2 || !penbuffer) return;
     const QPoint from = penLast_;
     penLast_ = QPoint(X, Y);
+    penPoints_.emplace_back(X, Y);
     stampStroke(*penbuffer, from.x(), from.y(), X, Y, penRadius_, penColour_);
     const std::int64_t reach = penRadius_;
     Image1->commit(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
@@ -268,6 +270,7 @@ void TWork_area::markingPress(int X, int Y) {
             penRadius_ = settings_.penwidth;
             penColour_ = colour;
             penLast_ = QPoint(X, Y);
+            penPoints_.clear();
             penDisc(X, Y);
             break;
         case 3: {  // text: the box at the press point, its text reset
@@ -292,6 +295,10 @@ void TWork_area::markingRelease(int X, int Y) {
                 Picture marked = picture();
                 drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
                 setPicture(std::move(marked));
+                RecipeMark line{
+                    RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}, {}, {}, 0, 0};
+                line.points = {{lineStart_.x(), lineStart_.y()}, {X, Y}};
+                form1_.recipeRecorder().marked(line, picture().width(), picture().height());
             }
             form1_.backup();
             break;
@@ -299,6 +306,11 @@ void TWork_area::markingRelease(int X, int Y) {
             if (penbuffer) {
                 setPicture(*penbuffer);
                 penbuffer.reset();
+                RecipeMark pen{
+                    RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}, {}, {}, 0, 0};
+                for (const QPoint& p : penPoints_) pen.points.emplace_back(p.x(), p.y());
+                penPoints_.clear();
+                form1_.recipeRecorder().marked(pen, picture().width(), picture().height());
             }
             form1_.backup();
             break;
@@ -374,6 +386,10 @@ void TWork_area::Memo1DblClick() {
     const QPoint at = Image1->toPicture(Label1->pos() - Image1->pos());
     stampText(stamped, text, font, colour, Label1->size(), at.x(), at.y());
     setPicture(std::move(stamped));
+    RecipeMark mark{RecipeMark::Kind::Text, fromQColor(colour), 0,
+                    {{at.x(), at.y()}},     text.toStdString(), font.toString().toStdString(),
+                    Label1->width(),        Label1->height()};
+    form1_.recipeRecorder().marked(mark, picture().width(), picture().height());
     Label1->hide();
     form1_.backup();
 }

@@ -1,4 +1,4 @@
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 
 #include <algorithm>
 #include <cstdint>
