@@ -61,6 +61,10 @@ void TForm1::buildMenus() {
     Open1 = File1->addAction(tr("打开图像"));
     Save1 = File1->addAction(tr("保存图像"));
     Print1 = File1->addAction(tr("打印"));
+    File1->addSeparator();
+    SaveRecipe1 = File1->addAction(tr("保存配方…"));
+    ApplyRecipe1 = File1->addAction(tr("应用配方…"));
+    File1->addSeparator();
     Exit1 = File1->addAction(tr("退出"));
     View1 = menuBar()->addMenu(tr("编辑"));
     Undo1 = View1->addAction(tr("撤消"));
@@ -73,6 +77,8 @@ void TForm1::buildMenus() {
     Online1 = Help1->addAction(tr("联机"));
     Help2 = Help1->addAction(QStringLiteral("F.A.Q."));
     Print1->setObjectName(QStringLiteral("Print1"));
+    SaveRecipe1->setObjectName(QStringLiteral("SaveRecipe1"));
+    ApplyRecipe1->setObjectName(QStringLiteral("ApplyRecipe1"));
     Copy1->setObjectName(QStringLiteral("Copy1"));
     Paste1->setObjectName(QStringLiteral("Paste1"));
 
@@ -193,6 +199,8 @@ void TForm1::buildToolBar() {
     bind(Help2, nullptr, &TForm1::Help2Click);
     bind(Print1, nullptr, &TForm1::SpeedButton16Click);
     bind(Copy1, nullptr, &TForm1::Copy1Click);
+    bind(SaveRecipe1, nullptr, &TForm1::SaveRecipe1Click);
+    bind(ApplyRecipe1, nullptr, &TForm1::ApplyRecipe1Click);
     bind(Paste1, nullptr, &TForm1::Paste1Click);
 }
 

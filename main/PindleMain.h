@@ -65,6 +65,8 @@ class TForm1 : public QMainWindow {
     QAction* ViewIn1;
     QAction* ViewOut1;
     QAction* Print1;
+    QAction* SaveRecipe1;
+    QAction* ApplyRecipe1;
     QAction* Copy1;
     QAction* Paste1;
     // The tool bar and its nine buttons, one exclusive group.
@@ -134,6 +136,10 @@ class TForm1 : public QMainWindow {
     // Open takes one (the question first, then restore point, history and first page).
     void Copy1Click();
     void Paste1Click();
+    // Recipes (PindleMain_recipe.cpp): the operations since the last Open or Restore saved as
+    // a file, in pixels or relative to the picture's size; a saved recipe applied as one step.
+    void SaveRecipe1Click();
+    void ApplyRecipe1Click();
 
     // Runs a handler under the error guard.
     void run(const std::function<void()>& handler);
@@ -196,6 +202,7 @@ class TForm1 : public QMainWindow {
 
     // What the open and save dialogs show next: the name and the filter entry chosen last.
     FileChoice openChoice_;
+    FileChoice recipeChoice_;
     FileChoice saveChoice_;
     // What the opened photo carried besides its pixels (EXIF, XMP, profile), for Save.
     files::PhotoMetadata photoMetadata_;

@@ -71,7 +71,8 @@ std::string operationFor(const Effect& effect) {
         if (a.scale == ArgumentScale::Row) value = a.input == PanelInput::ReleaseY ? 55 : 40;
         if (a.scale == ArgumentScale::Length)
             value = a.setting == PanelSetting::warpdepth ? 10 : 30;
-        op += (i == 0 ? ":" : ",") + std::to_string(value);
+        op += i == 0 ? ':' : ',';
+        op += std::to_string(value);
     }
     return op;
 }
@@ -184,7 +185,8 @@ TEST_F(BatchRecipe, BadRecipesExitWithTwoAndWriteNothing) {
     }
 }
 
-// The manual's list of operations is the table's, in the table's order.
+// The manual's list of operations is the table's, in the table's order, then the face
+// caricature (which expands to the table's effects at the faces found).
 TEST(BatchManual, ListsTheTablesOperations) {
     std::ifstream in(PINDLE_BATCH_MAN_PAGE);
     ASSERT_TRUE(in) << PINDLE_BATCH_MAN_PAGE;
@@ -204,6 +206,7 @@ TEST(BatchManual, ListsTheTablesOperations) {
     }
     std::vector<std::string> expected;
     for (const Effect& effect : effects()) expected.push_back(batch::operationUsage(effect));
+    expected.push_back("face:KEY=N,...");
     EXPECT_EQ(listed, expected);
 }
 

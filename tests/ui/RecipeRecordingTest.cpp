@@ -1,9 +1,11 @@
 // The window's recipe: what it records along the history makes, applied to the picture it
 // started from, the picture the window shows.
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include "session/Recipe.h"
@@ -63,7 +65,7 @@ TEST_F(RecipeRecordingTest, SessionReplaysFromItsStart) {
     EXPECT_TRUE(recorder.complete());
     ASSERT_TRUE(replays(recorder, start, picture(), "zooms and sketch"));
 
-    form().Undo1Click();  // the sketch was not pushed: back to before the zoom out
+    form().Undo1Click();  // the sketch is pushed first: back to the zoomed-out picture
     form().Undo1Click();
     ASSERT_TRUE(replays(recorder, start, picture(), "undone"));
     form().Redo1Click();
@@ -103,6 +105,64 @@ TEST_F(RecipeRecordingTest, MarksReplayAndStaleSketchesLeaveTheRecipeIncomplete)
     form().RenewClick();         // Restore starts the recipe again
     EXPECT_TRUE(recorder.complete());
     EXPECT_TRUE(recorder.recipe(RecipeUnits::Pixels).steps.empty());
+}
+
+// The File menu saves the window's recipe and applies a saved one as one history step; a
+// recipe in relative units applies to a picture of another size.
+TEST_F(RecipeRecordingTest, MenuSavesAndAppliesRecipes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Picture start = picture();
+    click({300, 200});
+    tools().TabbedNotebook1->setCurrentIndex(1);
+    click({250, 220});
+    clickButton(tools().Button1);  // wave
+    const Picture edited = picture();
+    const QString pixels = dir.filePath(QStringLiteral("pixels"));
+    const QString relative = dir.filePath(QStringLiteral("relative.json"));
+    platform.answerSaveFile(FileChoice{pixels, 1});
+    form().SaveRecipe1->trigger();
+    platform.answerSaveFile(FileChoice{relative, 2});
+    form().SaveRecipe1->trigger();
+    ASSERT_TRUE(QFile::exists(pixels + QStringLiteral(".json")));
+
+    platform.answerYesNo(true);
+    form().Renew->trigger();
+    ASSERT_EQ(picture(), start);
+    platform.answerOpenFile(FileChoice{pixels + QStringLiteral(".json"), 1});
+    form().ApplyRecipe1->trigger();
+    EXPECT_TRUE(samePicture(picture(), edited, "applied"));
+    EXPECT_EQ(form().history().historyindex(), 2) << "one step";
+    EXPECT_TRUE(replays(form().recipeRecorder(), start, picture(), "recorded"));
+    form().Undo1->trigger();
+    EXPECT_EQ(picture(), start);
+
+    // Another size: the relative recipe scales and changes it.
+    Picture other(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) other.setPixel(x, y, rgb(x & 255, y & 255, (x ^ y) & 255));
+    work().setPicture(other);
+    form().resetHistory();
+    platform.answerOpenFile(FileChoice{relative, 2});
+    form().ApplyRecipe1->trigger();
+    EXPECT_NE(picture(), other);
+    EXPECT_EQ(picture().width(), 800);
+
+    // A damaged recipe changes nothing and says where.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.json"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"format": "pindle-recipe", "version": 1, "units": "pixels", "operations": [{"effect": "nope"}]})");
+    file.close();
+    const Picture before = picture();
+    platform.answerOpenFile(FileChoice{damaged, 1});
+    form().ApplyRecipe1->trigger();
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("damaged.json")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(picture(), before);
 }
 
 }  // namespace

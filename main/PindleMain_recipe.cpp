@@ -1,0 +1,83 @@
+// Recipes from the File menu: what was done since the last Open or Restore, saved to a file,
+// and a saved recipe applied to the picture as one history step.
+#include <QFileInfo>
+
+#include "files/QtPicture.h"
+#include "main/PindleMain.h"
+#include "platform/BusyCursor.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Platform.h"
+#include "session/Recipe.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+namespace {
+
+// Entry 1 keeps positions in pixels; entry 2 relative to the picture's size, for photos of
+// other sizes.
+QStringList recipeFilters() {
+    return {TForm1::tr("配方 (*.json)"), TForm1::tr("配方，相对于图像大小 (*.json)")};
+}
+
+}  // namespace
+
+void TForm1::SaveRecipe1Click() {
+    commitPendingSketch();
+    if (!recipeRecorder_.complete() &&
+        !platform_.askYesNo(this, programTitle(),
+                            QStringLiteral("The recipe cannot hold every edit of this picture "
+                                           "(%1). Save the rest?")
+                                .arg(QString::fromStdString(recipeRecorder_.missing()))))
+        return;
+    const std::optional<FileChoice> choice =
+        platform_.chooseSaveFile(this, recipeFilters(), recipeChoice_);
+    if (!choice) return;
+    recipeChoice_ = *choice;
+    QString name = choice->fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".json");
+    const Recipe recipe = recipeRecorder_.recipe(choice->filterIndex == 2 ? RecipeUnits::Relative
+                                                                          : RecipeUnits::Pixels);
+    writeRecipeFile(files::localFileName(name), recipe);
+}
+
+// The recipe's steps run on a copy; only when all of them succeed does the result replace the
+// picture, as one history step, and go into this picture's own recipe step by step.
+void TForm1::ApplyRecipe1Click() {
+    const std::optional<FileChoice> choice =
+        platform_.chooseOpenFile(this, recipeFilters(), recipeChoice_);
+    if (!choice) return;
+    recipeChoice_ = *choice;
+    const std::string file = files::localFileName(choice->fileName);
+    const Recipe recipe = readRecipeFile(file);
+    commitPendingSketch();
+    Picture picture = workArea_->picture();
+    struct Done {
+        RecipeStep step;
+        int width, height;
+    };
+    std::vector<Done> done;
+    {
+        BusyCursor busy;
+        for (const RecipeStep& step : recipe.steps) {
+            Recipe one{recipe.units, {step}};
+            Recipe inPixels;
+            const int width = picture.width();
+            const int height = picture.height();
+            applyRecipe(one, picture, file, &inPixels);
+            if (!inPixels.steps.empty()) done.push_back({inPixels.steps.back(), width, height});
+        }
+    }
+    workArea_->setPicture(std::move(picture));
+    for (const Done& d : done) {
+        if (d.step.effect) {
+            std::vector<int> arguments(d.step.values.begin(), d.step.values.end());
+            recipeRecorder_.applied(*d.step.effect, arguments, d.width, d.height);
+        } else {
+            recipeRecorder_.marked(d.step.mark, d.width, d.height);
+        }
+    }
+    backup();
+}
+
+}  // namespace pindle
