@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "platform/DesktopWindows.h"
@@ -112,6 +113,11 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
     buildSketchPage(pages[2]);
     buildMarkingPage(pages[3]);
     buildFacePage(pages[4]);
+    // Five pages share the panel's width: the tabs take less room around their captions and
+    // shorten a caption that still does not fit, rather than hiding pages behind arrows.
+    TabbedNotebook1->tabBar()->setUsesScrollButtons(false);
+    TabbedNotebook1->tabBar()->setElideMode(Qt::ElideRight);
+    TabbedNotebook1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabbedNotebook1->setCurrentIndex(0);
 
     ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));

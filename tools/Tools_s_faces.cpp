@@ -34,7 +34,7 @@ void TTools::buildFacePage(QWidget* page) {
     FaceCountLabel->setObjectName(QStringLiteral("FaceCountLabel"));
     FaceCountLabel->setGeometry(6, 4, 214, 16);
     for (std::size_t i = 0; i < FaceSliders.size(); ++i) {
-        const int y = 24 + int(i) * 22;
+        const int y = 22 + int(i) * 21;
         auto* caption = new QLabel(tr(kPartCaptions[i]), page);
         caption->setGeometry(6, y + 2, 40, 16);
         auto* slider = new QSlider(Qt::Horizontal, page);
@@ -51,15 +51,15 @@ void TTools::buildFacePage(QWidget* page) {
     for (std::size_t i = 0; i < presets.size() && i < std::size(kPresetCaptions); ++i) {
         auto* button = new QPushButton(tr(kPresetCaptions[i]), page);
         button->setObjectName(QString::fromLatin1(presets[i].id));
-        button->setGeometry(6 + int(i % 2) * 108, 158 + int(i / 2) * 24, 104, 22);
+        button->setGeometry(6 + int(i % 2) * 108, 151 + int(i / 2) * 24, 104, 22);
         FacePresetButtons.push_back(button);
     }
     FaceApplyButton = new QPushButton(tr("应用"), page);
     FaceApplyButton->setObjectName(QStringLiteral("FaceApplyButton"));
-    FaceApplyButton->setGeometry(6, 208, 104, 22);
+    FaceApplyButton->setGeometry(6, 201, 104, 22);
     FaceCancelButton = new QPushButton(tr("取消"), page);
     FaceCancelButton->setObjectName(QStringLiteral("FaceCancelButton"));
-    FaceCancelButton->setGeometry(114, 208, 104, 22);
+    FaceCancelButton->setGeometry(114, 201, 104, 22);
 }
 
 void TTools::connectFaceHandlers() {
