@@ -36,6 +36,7 @@ check_prefix() {
         [[ -f $root/$f && -x $root/$f ]] || fail "$f is missing or not executable"
     done
     for f in share/pindle/help/index.html share/pindle/help/faq.html \
+        share/pindle/help/index_en.html share/pindle/help/faq_en.html \
         "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
         share/man/man1/pindle.1 share/man/man1/pindle-batch.1 \
         share/pindle/models/face_detection_back_256x256_barracuda.onnx \

@@ -66,10 +66,11 @@ TEST_F(LanguageTest, EachLanguageCaptionsMenusPanelAndMessages) {
         const char* edit;
         const char* twistPage;
         const char* wave;
+        const char* help;
     };
     const Case cases[] = {
-        {Language::Chinese, "文件", "编辑", "扭曲", "波浪效果"},
-        {Language::English, "File", "Edit", "Twist", "Wave"},
+        {Language::Chinese, "文件", "编辑", "扭曲", "波浪效果", "index.html"},
+        {Language::English, "File", "Edit", "Twist", "Wave", "index_en.html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -86,6 +87,12 @@ TEST_F(LanguageTest, EachLanguageCaptionsMenusPanelAndMessages) {
         ASSERT_FALSE(questions.empty());
         EXPECT_EQ(questions.back().text,
                   QStringLiteral("The picture has changes that are not saved. Discard them?"));
+        platform.clearCalls();
+        // The help pages of the language.
+        form().Online1->trigger();
+        ASSERT_FALSE(platform.calls().empty());
+        EXPECT_TRUE(platform.calls().back().text.endsWith(QString::fromLatin1(c.help)))
+            << platform.calls().back().text.toStdString();
         platform.clearCalls();
     }
     // Every caption of the English windows is English.
