@@ -98,10 +98,11 @@ PindleApplication::~PindleApplication() = default;
 // finds the other windows in place when its show handler runs and is the active window
 // when the user starts.
 void PindleApplication::start() {
+    const QRect main(5, 10, 885, 611);
     tools->show();
-    placeWindow(tools, {629, 90, 241, 506});
+    placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
     form1->show();
-    placeWindow(form1.get(), {5, 10, 885, 611});
+    placeWindow(form1.get(), main);
 }
 
 }  // namespace pindle

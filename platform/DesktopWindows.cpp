@@ -159,6 +159,40 @@ QRect fitIntoArea(const QRect& wanted, const QRect& area) {
     return r;
 }
 
+// Room above a window for the window manager's title bar, which is not known before the
+// window is framed (openbox draws 21 pixels at scale 1).
+constexpr int kTitleBarRoom = 32;
+
+QRect placePanel(const QRect& panel, const QRect& main, const QRect& area) {
+    if (area.isEmpty()) return panel;
+    QRect placed = fitIntoArea(panel, area);
+    const QRect mainPlaced = fitIntoArea(main, area);
+    const QRect titleBar(mainPlaced.left(), mainPlaced.top(), mainPlaced.width(), kTitleBarRoom);
+    if (!placed.intersects(titleBar)) return placed;
+    if (area.right() - mainPlaced.right() >= placed.width()) {
+        placed.moveLeft(mainPlaced.right() + 1);
+        return fitIntoArea(placed, area);
+    }
+    placed.moveTop(titleBar.bottom() + 1);
+    placed.setBottom(std::min(placed.bottom(), area.bottom()));
+    return placed;
+}
+
+QRect availableAreaOf(const QWidget* window) {
+    return availableArea(window);
+}
+
+void keepDialogOnScreen(QWidget* dialog) {
+    const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+    const QRect area = availableArea(owner);
+    if (area.isEmpty()) return;
+    // Room for the frame the window manager adds.
+    const QSize most = area.size() - QSize(16, kTitleBarRoom + 8);
+    dialog->setMaximumSize(dialog->maximumSize().boundedTo(most));
+    if (dialog->width() > most.width() || dialog->height() > most.height())
+        dialog->resize(dialog->size().boundedTo(most));
+}
+
 void placeWindow(QWidget* window, const QRect& outer) {
     // A window placed again drops its earlier wish.
     for (QObject* earlier : window->findChildren<QObject*>(kHelperName, Qt::FindDirectChildrenOnly))

@@ -16,6 +16,19 @@ void markAsToolPalette(QWidget* window);
 // the area, reduced to the area's size.
 QRect fitIntoArea(const QRect& wanted, const QRect& area);
 
+// Where the tool panel goes: at `panel` fitted into `area`, unless it would then cover the
+// title bar (with its minimise, maximise and close buttons) of the main window at `main`
+// (fitted too). It then goes beside the main window where the area is wide enough, or
+// otherwise just below the main window's title bar.
+QRect placePanel(const QRect& panel, const QRect& main, const QRect& area);
+
+// The available area of the screen a window is on (the primary screen's before it has one).
+QRect availableAreaOf(const QWidget* window);
+
+// A dialog never larger than the available area of its screen (frame included): at a scale
+// factor of 2 or on a small screen the file dialog was wider than the screen.
+void keepDialogOnScreen(QWidget* dialog);
+
 // Gives a top-level window the outer rectangle `outer` (frame included), fitted into the
 // available area of its screen. The window manager adds the frame only after the window is
 // mapped; until then the rectangle is the window's own, and once the frame is known it is

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/DesktopWindows.h"
 #include "platform/HeldKeys.h"
 
 namespace pindle {
@@ -58,6 +59,7 @@ bool StayOnTopLowered::active() {
 int runModal(QDialog& dialog) {
     StayOnTopLowered guard;
     KeysHeldBeforeDialog heldKeys;
+    keepDialogOnScreen(&dialog);
     // A dialog of a window is tied to a lowered window that belongs to the same window (the
     // tool panel of the main window): the window manager then stacks the lowered window between
     // the two instead of under both, and it stays in sight.

@@ -64,8 +64,8 @@ class FontAndColourDialog : public QDialog {
         setWindowTitle(fonts_->windowTitle());
         fonts_->setWindowFlags(Qt::Widget);
         fonts_->setOption(QFontDialog::NoButtons, true);
-        auto* colourButton = new QPushButton(
-            QCoreApplication::translate("pindle::QtPlatform", "颜色..."), this);
+        auto* colourButton =
+            new QPushButton(QCoreApplication::translate("pindle::QtPlatform", "颜色..."), this);
         swatch_ = new QLabel(this);
         swatch_->setFixedSize(40, 20);
         swatch_->setAutoFillBackground(true);

@@ -1,9 +1,13 @@
 // The program at Qt scale factor 2 on a 1600 x 1000 screen (800 x 500 in window units): the
 // windows are moved and reduced into the screen, and the pictures are drawn at twice the size.
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 
 #include "main/PindleMain.h"
@@ -50,6 +54,40 @@ TEST_F(ScaledDesktopTest, WindowsFitTheScreenWithEveryControlReachable) {
     EXPECT_TRUE(available.contains(QRect(progress->mapToGlobal(QPoint(0, 0)), progress->size())));
     QWidget* toolBar = program->form1->ToolBar1;
     EXPECT_TRUE(available.contains(QRect(toolBar->mapToGlobal(QPoint(0, 0)), toolBar->size())));
+
+    // The panel leaves the main window's title bar, with its buttons, in sight.
+    const std::vector<long> frame = desktop().frameExtents(main);
+    ASSERT_EQ(frame.size(), 4u);
+    const QRect mainOuter = desktop().outerGeometry(main);
+    const QRect titleBar(mainOuter.left(), mainOuter.top(), mainOuter.width(), int(frame[2]));
+    EXPECT_FALSE(desktop().outerGeometry(panel).intersects(titleBar))
+        << "panel over the main window's title bar";
+}
+
+// The open dialog, wider than the screen at this scale, is made to fit it.
+TEST_F(ScaledDesktopTest, DialogsFitTheScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    QRect seen;
+    bool looked = false;
+    auto look = std::make_shared<std::function<void(int)>>();
+    *look = [&, look](int triesLeft) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && desktop().outerGeometry(dialog->winId()).isValid()) {
+            seen = desktop().outerGeometry(dialog->winId());
+            looked = true;
+            dialog->reject();
+            return;
+        }
+        if (triesLeft > 0)
+            QTimer::singleShot(20, [look, triesLeft] { (*look)(triesLeft - 1); });
+        else if (dialog)
+            dialog->reject();
+    };
+    QTimer::singleShot(0, [look] { (*look)(750); });
+    program->form1->Open1Click();
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(screen.contains(seen))
+        << seen.x() << "," << seen.y() << " " << seen.width() << " x " << seen.height();
 }
 
 TEST_F(ScaledDesktopTest, ButtonPicturesAreDrawnAtTwiceTheirSize) {

@@ -176,4 +176,33 @@ TEST_F(ProgramLanguageTest, QtsOwnDialogTextsAreChinese) {
 }
 
 }  // namespace
+// The panel never covers the main window's title bar and its buttons: beside the main window
+// where there is room, below its title bar otherwise; where it does not cover it, it stays.
+TEST(PanelPlace, KeepsClearOfTheMainWindowsTitleBar) {
+    struct Case {
+        const char* what;
+        QRect area;
+        bool stays;  // the panel's own place is clear of the title bar
+    };
+    const QRect panel(629, 90, 241, 506);
+    const QRect main(5, 10, 885, 611);
+    const Case cases[] = {
+        {"desktop screen", QRect(0, 0, 1600, 1000), true},
+        {"scale 2 on 1600 x 1000: below the title bar", QRect(0, 0, 800, 475), false},
+        {"a low wide screen: beside", QRect(0, 0, 1400, 480), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = placePanel(panel, main, c.area);
+        const QRect mainPlaced = fitIntoArea(main, c.area);
+        EXPECT_TRUE(c.area.contains(placed));
+        EXPECT_FALSE(placed.intersects(QRect(mainPlaced.topLeft(), QSize(mainPlaced.width(), 32))));
+        if (c.stays) {
+            EXPECT_EQ(placed, panel);
+        } else if (c.area.right() - mainPlaced.right() >= panel.width()) {
+            EXPECT_GT(placed.left(), mainPlaced.right()) << "beside where there is room";
+        }
+    }
+}
+
 }  // namespace pindle::test
