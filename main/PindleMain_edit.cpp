@@ -80,8 +80,11 @@ void TForm1::Paste1Click() {
     if (showFile(fileName)) openedPicture();
 }
 
+// A picture from the clipboard came without a file: it carries none of the last file's
+// metadata into the next Save.
 void TForm1::openPicture(Picture picture) {
     workArea_->setPicture(std::move(picture));
+    photoMetadata_ = {};
     openedPicture();
 }
 

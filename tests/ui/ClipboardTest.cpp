@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
+#include "tests/files/FileTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace pindle::test {
@@ -158,6 +160,24 @@ TEST_F(ClipboardTest, PasteTakesAnImageOrAFileAsANewPicture) {
         work().setPicture(Picture(605, 469));
         form().resetHistory();
     }
+}
+
+// A photo's EXIF goes with it to Save, but not with a picture pasted after it.
+TEST_F(ClipboardTest, PastedPictureSavesWithoutTheLastPhotosMetadata) {
+    const auto corpus = filetest::corpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus on this machine";
+    const QString photo = QString::fromStdString(
+        (*corpus / "photos" / "icc" / "paris_exif_xmp_icc_gainmap_bigendian.jpg").string());
+    form().openFile(photo);
+    QApplication::clipboard()->setImage(files::toQImage(smallPicture()));
+    form().Paste1->trigger();
+    const QString saved = dir.filePath(QStringLiteral("pasted.jpg"));
+    platform.answerSaveFile(FileChoice{saved, 1});
+    form().Save1->trigger();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Exif"))
+        << "the photo's EXIF went with the pasted picture";
 }
 
 TEST_F(ClipboardTest, PasteAskedNoOrWithoutPictureChangesNothing) {
