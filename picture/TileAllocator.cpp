@@ -219,7 +219,7 @@ void freeTileStorage(void* storage, std::size_t bytes) noexcept {
     if (inBlock(bytes))
         slabs().free(storage);
     else
-        ::operator delete(storage, bytes);
+        ::operator delete(storage);  // unsized: clang offers sized delete only on request
 }
 
 void releaseFreeTileStorage() noexcept {
