@@ -235,7 +235,9 @@ bool exifHasColourSpace(const std::vector<std::uint8_t>& exif) {
     return d && find(*d, kColourSpaceTag);
 }
 
-std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif) {
+namespace {
+
+std::vector<std::uint8_t> rewriteForSaving(const std::vector<std::uint8_t>& exif) {
     const std::optional<Structure> s = readStructure(exif);
     if (!s) return {};
     std::vector<std::uint8_t> out(exif.begin() + static_cast<std::ptrdiff_t>(s->base), exif.end());
@@ -288,6 +290,16 @@ std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif) {
     }
     // The thumbnail usually ends the block: cut it off when everything kept lies before it.
     if (sizesKnown && droppedBegin >= keptEnd) out.resize(keptEnd);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif) {
+    std::vector<std::uint8_t> out = rewriteForSaving(exif);
+    // Entries may overlap in a damaged block, so setting one value can break another
+    // directory: a block that no longer reads back upright is left out.
+    if (!out.empty() && (!readStructure(out) || exifOrientation(out) > 1)) return {};
     return out;
 }
 
