@@ -84,8 +84,8 @@ bool useProgramLanguage(Language language) {
 
 PindleApplication::PindleApplication(Platform& platform) {
     registerResources();
-    form1 = std::make_unique<TForm1>(platform, settings);
-    workArea = new TWork_area(platform, settings, *form1);
+    form1 = std::make_unique<TForm1>(platform, session);
+    workArea = new TWork_area(platform, session);
     form1->attachWorkArea(*workArea);
     tools = new TTools(platform, settings, *workArea, form1.get());
     workArea->attachTools(*tools);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "tools/ToolSettings.h"
+#include "session/Session.h"
 
 namespace pindle {
 
@@ -12,8 +12,8 @@ class TForm1;
 class TTools;
 class TWork_area;
 
-// The program's windows and the settings they share, made in the order main window, work
-// area, tool panel. The program and the tests build the same set.
+// The program's session and its windows, made in the order main window, work area, tool
+// panel. The program and the tests build the same set.
 class PindleApplication {
   public:
     explicit PindleApplication(Platform& platform);
@@ -25,7 +25,8 @@ class PindleApplication {
     // area and then of the main window); the main window is then the active one.
     void start();
 
-    ToolSettings settings;
+    Session session;
+    ToolSettings& settings = session.settings();
     std::unique_ptr<TForm1> form1;
     TWork_area* workArea = nullptr;  // owned by form1
     TTools* tools = nullptr;         // owned by form1

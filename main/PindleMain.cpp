@@ -16,15 +16,15 @@
 
 #include "platform/DialogStacking.h"
 #include "platform/ErrorGuard.h"
+#include "session/ToolSettings.h"
 #include "tools/SpeedButton.h"
-#include "tools/ToolSettings.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
 
-TForm1::TForm1(Platform& platform, ToolSettings& settings)
-    : platform_(platform), settings_(settings) {
+TForm1::TForm1(Platform& platform, Session& session)
+    : platform_(platform), session_(session), settings_(session.settings()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programTitle());
     // The tool bar cannot be hidden from a context menu.
@@ -49,8 +49,8 @@ TForm1::TForm1(Platform& platform, ToolSettings& settings)
     ViewScaleLabel->setObjectName(QStringLiteral("ViewScaleLabel"));
     StatusBar1->addPermanentWidget(ViewScaleLabel);
 
-    setUndoEnabled(false);
-    setRedoEnabled(false);
+    connect(&session_, &Session::historyChanged, this, &TForm1::showHistoryState);
+    showHistoryState();
     FormCreate();
 }
 
@@ -226,18 +226,8 @@ void TForm1::attachWorkArea(TWork_area& workArea) {
                             Qt::WindowMinMaxButtonsHint);
 }
 
-void TForm1::setUndoEnabled(bool enabled) {
-    Undo1->setEnabled(enabled);
-    SpeedButton5->setEnabled(enabled);
-}
-
-void TForm1::setRedoEnabled(bool enabled) {
-    Redo1->setEnabled(enabled);
-    SpeedButton10->setEnabled(enabled);
-}
-
 void TForm1::FormCreate() {
-    restorepicture_ = Picture();
+    session_.setRestorePicture(Picture());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -250,10 +240,10 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
     workArea_->resize(615, 504);
-    restorepicture_ = workArea_->picture();
+    session_.setRestorePicture(session_.picture());
     settings_.effecttype = 1;
     settings_.effectfamily = 1;
-    history_.reset(workArea_->picture());
+    session_.startHistory();
     markSaved();
 }
 
@@ -319,9 +309,8 @@ void TForm1::followPanel() {
 
 void TForm1::FormClose() {
     closing_ = true;
-    restorepicture_ = Picture();
     if (workArea_) workArea_->releaseSketchSource();
-    history_.release();
+    session_.release();
     // The tool panel ignores close requests; it goes with the main window.
     if (tools_) tools_->hide();
 }

@@ -6,11 +6,10 @@
 #include <optional>
 
 #include "files/Photo.h"
-#include "main/HistoryRing.h"
 #include "picture/Picture.h"
 #include "picture/Precision.h"
 #include "platform/Platform.h"
-#include "session/RecipeRecorder.h"
+#include "session/Session.h"
 
 class QAction;
 class QButtonGroup;
@@ -26,22 +25,22 @@ namespace pindle {
 class SpeedButton;
 class TTools;
 class TWork_area;
-struct ToolSettings;
 
 // The main window: menus, tool bar and status bar around the multiple-document area that
-// holds the work area. It owns the picture history and the restore point, and runs the
-// commands of the menus and the tool bar. A menu item and a tool-bar button of the same
-// command run the same handler.
+// holds the work area. It runs the commands of the menus and the tool bar on the session,
+// which holds the picture, its history and the restore point. A menu item and a tool-bar button of
+// the same command run the same handler.
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
-    TForm1(Platform& platform, ToolSettings& settings);
+    TForm1(Platform& platform, Session& session);
     ~TForm1() override;
     // The work area (the one document window) and the tool panel, made after this window.
     void attachWorkArea(TWork_area& workArea);
     void attachTools(TTools& tools);
 
     Platform& platform() { return platform_; }
+    Session& session() { return session_; }
     TWork_area& workArea() { return *workArea_; }
     TTools& tools() { return *tools_; }
 
@@ -89,34 +88,33 @@ class TForm1 : public QMainWindow {
     void FormShow();
     void FormClose();
 
-    // The history. backup pushes the picture; Undo and Redo step through the ring; Restore
-    // brings back the picture as last opened and restarts the history.
-    void backup();
+    // The history, kept by the session. backup pushes the picture; Undo and Redo step
+    // through the ring; Restore brings back the picture as last opened and restarts the
+    // history.
+    void backup() { session_.backup(); }
     void Undo1Click();
     void Redo1Click();
     void RenewClick();
     // Undo and Redo disabled, slot 1 := the picture, index 1, nothing to undo or redo.
-    void resetHistory();
+    void resetHistory() { session_.resetHistory(); }
     // The sketch threshold changed the picture without a push. The sketch becomes one history
     // state when the user leaves the sketch page or starts another edit
     // (commitPendingSketch), so it can be undone and redone like any edit.
-    void sketchChanged();
-    void commitPendingSketch();
+    void sketchChanged() { session_.pendingEditChanged(); }
+    void commitPendingSketch() { session_.commitPendingEdit(); }
     // The face page's preview works the same way; it can also be taken back unpushed.
-    bool hasPendingEdit() const { return sketchPending_; }
-    void dropPendingEdit();
-    const HistoryRing& history() const { return history_; }
-    const Picture& restorepicture() const { return restorepicture_; }
-    void setRestorePicture(const Picture& picture) { restorepicture_ = picture; }
-    // The operations that made the picture shown since the last Open or Restore, kept along
-    // the history: every effect, zoom and sketch is recorded where it is applied.
-    RecipeRecorder& recipeRecorder() { return recipeRecorder_; }
-    const RecipeRecorder& recipeRecorder() const { return recipeRecorder_; }
+    bool hasPendingEdit() const { return session_.hasPendingEdit(); }
+    void dropPendingEdit() { session_.dropPendingEdit(); }
+    const HistoryRing& history() const { return session_.history(); }
+    const Picture& restorepicture() const { return session_.restorepicture(); }
+    void setRestorePicture(const Picture& picture) { session_.setRestorePicture(picture); }
+    RecipeRecorder& recipeRecorder() { return session_.recipeRecorder(); }
+    const RecipeRecorder& recipeRecorder() const { return session_.recipeRecorder(); }
 
     // Whether the picture differs from the one last opened or saved (or shown at start).
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const { return session_.hasUnsavedChanges(); }
     // The picture now shown counts as saved.
-    void markSaved();
+    void markSaved() { session_.markSaved(); }
     // When the picture has unsaved changes, asks whether to discard them; true to go on.
     bool confirmDiscard();
 
@@ -179,10 +177,11 @@ class TForm1 : public QMainWindow {
     void zoompic(ext xfactor, ext yfactor);
     // Save and print: an empty picture is refused with "Please input a picture" (true).
     bool refuseEmptyPicture(const Picture& picture);
-    void setUndoEnabled(bool enabled);
-    void setRedoEnabled(bool enabled);
+    // Undo and Redo as the session's history allows.
+    void showHistoryState();
 
     Platform& platform_;
+    Session& session_;
     ToolSettings& settings_;
     TWork_area* workArea_ = nullptr;
     TTools* tools_ = nullptr;
@@ -193,12 +192,6 @@ class TForm1 : public QMainWindow {
     // followPanel().
     int panelLooks_ = 0;
     bool panelRaised_ = false;
-
-    Picture restorepicture_;
-    HistoryRing history_;
-    bool sketchPending_ = false;  // the picture is a sketch not yet pushed
-    RecipeRecorder recipeRecorder_;
-    Picture savedpicture_;
 
     // What the open and save dialogs show next: the name and the filter entry chosen last.
     FileChoice openChoice_;

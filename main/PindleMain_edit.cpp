@@ -43,7 +43,7 @@ void TForm1::attachTools(TTools& tools) {
 }
 
 void TForm1::Copy1Click() {
-    const Picture picture = workArea_->picture();
+    const Picture picture = session_.picture();
     if (refuseEmptyPicture(picture)) return;
     BusyCursor busy;
     const QImage image = files::toQImage(picture);
@@ -83,7 +83,7 @@ void TForm1::Paste1Click() {
 // A picture from the clipboard came without a file: it carries none of the last file's
 // metadata into the next Save.
 void TForm1::openPicture(Picture picture) {
-    workArea_->setPicture(std::move(picture));
+    session_.setPicture(std::move(picture));
     photoMetadata_ = {};
     openedPicture();
 }

@@ -53,7 +53,7 @@ bool TForm1::openpic() {
 bool TForm1::showFile(const QString& fileName) {
     std::optional<Picture> picture = loadpic(fileName);
     if (!picture) return false;
-    workArea_->setPicture(std::move(*picture));
+    session_.setPicture(std::move(*picture));
     return true;
 }
 
@@ -61,7 +61,7 @@ bool TForm1::showFile(const QString& fileName) {
 // to the system.
 void TForm1::openedPicture() {
     workArea_->showNewPicture();
-    restorepicture_ = workArea_->picture();
+    session_.setRestorePicture(session_.picture());
     tools_->setPage(0);
     resetHistory();
     markSaved();
@@ -104,7 +104,7 @@ bool TForm1::refuseEmptyPicture(const Picture& picture) {
 // (reported by the error guard) leaves an existing file as it was. Replacing an existing file
 // is asked about here, for the final name; the dialog itself does not ask.
 void TForm1::Save1Click() {
-    const Picture picture = workArea_->picture();
+    const Picture picture = session_.picture();
     if (refuseEmptyPicture(picture)) return;
     const std::optional<FileChoice> choice =
         platform_.chooseSaveFile(this, qtFilters(files::saveFilters()), saveChoice_);

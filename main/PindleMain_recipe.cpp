@@ -24,11 +24,11 @@ QStringList recipeFilters() {
 
 void TForm1::SaveRecipe1Click() {
     commitPendingSketch();
-    if (!recipeRecorder_.complete() &&
+    if (!session_.recipeRecorder().complete() &&
         !platform_.askYesNo(this, programTitle(),
                             QStringLiteral("The recipe cannot hold every edit of this picture "
                                            "(%1). Save the rest?")
-                                .arg(QString::fromStdString(recipeRecorder_.missing()))))
+                                .arg(QString::fromStdString(session_.recipeRecorder().missing()))))
         return;
     const std::optional<FileChoice> choice =
         platform_.chooseSaveFile(this, recipeFilters(), recipeChoice_);
@@ -36,8 +36,8 @@ void TForm1::SaveRecipe1Click() {
     recipeChoice_ = *choice;
     QString name = choice->fileName;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".json");
-    const Recipe recipe = recipeRecorder_.recipe(choice->filterIndex == 2 ? RecipeUnits::Relative
-                                                                          : RecipeUnits::Pixels);
+    const Recipe recipe = session_.recipeRecorder().recipe(
+        choice->filterIndex == 2 ? RecipeUnits::Relative : RecipeUnits::Pixels);
     writeRecipeFile(files::localFileName(name), recipe);
 }
 
@@ -51,7 +51,7 @@ void TForm1::ApplyRecipe1Click() {
     const std::string file = files::localFileName(choice->fileName);
     const Recipe recipe = readRecipeFile(file);
     commitPendingSketch();
-    Picture picture = workArea_->picture();
+    Picture picture = session_.picture();
     struct Done {
         RecipeStep step;
         int width, height;
@@ -68,13 +68,13 @@ void TForm1::ApplyRecipe1Click() {
             if (!inPixels.steps.empty()) done.push_back({inPixels.steps.back(), width, height});
         }
     }
-    workArea_->setPicture(std::move(picture));
+    session_.setPicture(std::move(picture));
     for (const Done& d : done) {
         if (d.step.effect) {
             std::vector<int> arguments(d.step.values.begin(), d.step.values.end());
-            recipeRecorder_.applied(*d.step.effect, arguments, d.width, d.height);
+            session_.recipeRecorder().applied(*d.step.effect, arguments, d.width, d.height);
         } else {
-            recipeRecorder_.marked(d.step.mark, d.width, d.height);
+            session_.recipeRecorder().marked(d.step.mark, d.width, d.height);
         }
     }
     backup();

@@ -16,28 +16,29 @@ namespace pindle {
 // is refused before anything is allocated, so a failed zoom leaves picture and history as
 // they were.
 void TForm1::zoompic(ext xfactor, ext yfactor) {
-    const int width = workArea_->picture().width();
-    const int height = workArea_->picture().height();
+    const int width = session_.picture().width();
+    const int height = session_.picture().height();
     Picture zoomed;
     {
         BusyCursor busy;
-        zoomed = pindle::zoompic(workArea_->picture(), xfactor, yfactor);
+        zoomed = pindle::zoompic(session_.picture(), xfactor, yfactor);
     }
-    workArea_->setPicture(std::move(zoomed));
-    recipeRecorder_.applied(*findEffect(xfactor < 1 ? "zoomout" : "zoomin"), {}, width, height);
+    session_.setPicture(std::move(zoomed));
+    session_.recipeRecorder().applied(*findEffect(xfactor < 1 ? "zoomout" : "zoomin"), {}, width,
+                                      height);
 }
 
 // Each zoom step is an edit of its own: pushed, so Undo brings back the picture before it.
 // An empty picture has nothing to zoom and pushes nothing.
 void TForm1::SpeedButton8Click() {
-    if (workArea_->picture().isEmpty()) return;
+    if (session_.picture().isEmpty()) return;
     commitPendingSketch();
     zoompic(kZoomOutFactor, kZoomOutFactor);
     backup();
 }
 
 void TForm1::SpeedButton9Click() {
-    if (workArea_->picture().isEmpty()) return;
+    if (session_.picture().isEmpty()) return;
     commitPendingSketch();
     zoompic(kZoomInFactor, kZoomInFactor);
     backup();
@@ -46,7 +47,7 @@ void TForm1::SpeedButton9Click() {
 // One page: the picture doubled until one side reaches half the printable page, centred.
 // The printer chosen in the dialog is kept for the next print.
 void TForm1::SpeedButton16Click() {
-    const Picture picture = workArea_->picture();
+    const Picture picture = session_.picture();
     if (refuseEmptyPicture(picture)) return;
     if (!printer_) printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
     if (!platform_.choosePrinter(this, *printer_)) return;

@@ -11,7 +11,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
 #include "tools/SpeedButton.h"
-#include "tools/ToolSettings.h"
+#include "session/ToolSettings.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 

@@ -31,8 +31,8 @@ PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
 }
 
 QSize PictureControl::viewSize() const {
-    return {viewOfPictureSize(picture_.width(), scale_),
-            viewOfPictureSize(picture_.height(), scale_)};
+    return {viewOfPictureSize(picture().width(), scale_),
+            viewOfPictureSize(picture().height(), scale_)};
 }
 
 // Mouse positions are whole picture pixels: the one under the middle of the pointer's pixel
@@ -69,22 +69,37 @@ void PictureControl::setViewScale(double scale) {
     if (repainted_) repainted_(old.united(rect()));
 }
 
-void PictureControl::setPicture(Picture picture) {
-    picture_ = std::move(picture);
+void PictureControl::showPictureOf(const Picture& picture) {
+    shown_ = &picture;
+    pictureReplaced();
+}
+
+void PictureControl::pictureReplaced() {
     const QRegion old(rect());
     if (viewSize() != size()) resize(viewSize());
     update();
     if (repainted_) repainted_(old.united(rect()));
 }
 
+void PictureControl::pictureChanged(const QRect& pictureBox) {
+    if (pictureBox.isEmpty()) return;
+    const QRect box = toView(pictureBox);
+    update(box);
+    if (repainted_) repainted_(QRegion(box));
+}
+
+void PictureControl::setPicture(Picture picture) {
+    picture_ = std::move(picture);
+    shown_ = &picture_;
+    pictureReplaced();
+}
+
 void PictureControl::commit(const WarpDestination& destination) {
     destination.commitInto(picture_);
     if (destination.isEmpty()) return;
-    const QRect box = toView(QRect(int(destination.left()), int(destination.top()),
-                                   int(destination.right() - destination.left()),
-                                   int(destination.bottom() - destination.top())));
-    update(box);
-    if (repainted_) repainted_(QRegion(box));
+    pictureChanged(QRect(destination.left(), destination.top(),
+                         destination.right() - destination.left(),
+                         destination.bottom() - destination.top()));
 }
 
 void PictureControl::paintEvent(QPaintEvent* event) {
@@ -92,7 +107,7 @@ void PictureControl::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect().intersected(QRect(QPoint(0, 0), viewSize()));
     if (area.isEmpty()) return;
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), viewArea(picture_, area, scale_));
+    painter.drawImage(area.topLeft(), viewArea(picture(), area, scale_));
     if (marks_.empty()) return;
     painter.setRenderHint(QPainter::Antialiasing);
     for (std::size_t g = 0; g < marks_.size(); ++g) {

@@ -56,7 +56,14 @@ class PictureControl : public QWidget {
         repainted_ = std::move(handler);
     }
 
-    const Picture& picture() const { return picture_; }
+    const Picture& picture() const { return *shown_; }
+    // Shows a picture kept elsewhere (the session's) instead of the control's own; the owner
+    // tells the control of every change through pictureReplaced and pictureChanged.
+    void showPictureOf(const Picture& picture);
+    // The picture shown was replaced as a whole: the control takes its size and repaints.
+    void pictureReplaced();
+    // The box (in picture pixels) of the picture shown changed: only that box is repainted.
+    void pictureChanged(const QRect& pictureBox);
     // The view scale: the control shows the picture that many times its size, never changing
     // the picture. Mouse positions reach the target as picture pixels at every scale.
     double viewScale() const { return scale_; }
@@ -68,9 +75,10 @@ class PictureControl : public QWidget {
     // Marks drawn over the picture, never into it (the face page's points), in picture
     // coordinates; the marks of `highlighted` (an index into groups) stand out.
     void setMarks(std::vector<std::vector<QPointF>> groups, int highlighted = -1);
-    // Replaces the picture; the control takes its size at the view scale.
+    // Replaces the control's own picture (shown from then on); the control takes its size at
+    // the view scale.
     void setPicture(Picture picture);
-    // The picture takes the destination's box; only that box is repainted.
+    // The control's own picture takes the destination's box; only that box is repainted.
     void commit(const WarpDestination& destination);
 
   protected:
@@ -83,12 +91,13 @@ class PictureControl : public QWidget {
   private:
     void press(QMouseEvent* event, bool secondPress);
     bool inside(int x, int y) const {
-        return x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height();
+        return x >= 0 && y >= 0 && x < picture().width() && y < picture().height();
     }
     QSize viewSize() const;
     QPoint pixelOf(const QMouseEvent* event) const;
 
     Picture picture_;
+    const Picture* shown_ = &picture_;
     double scale_ = 1.0;
     std::vector<std::vector<QPointF>> marks_;
     int highlighted_ = -1;

@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "filters/Threshold.h"
-#include "main/PindleMain.h"
 #include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
-#include "tools/ToolSettings.h"
+#include "session/Session.h"
+#include "session/ToolSettings.h"
 #include "workarea/PictureImage.h"
 #include "workarea/marking/PointerCircle.h"
 
@@ -26,8 +26,8 @@ Picture builtInPicture() {
 
 }  // namespace
 
-TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1)
-    : platform_(platform), settings_(settings), form1_(form1) {
+TWork_area::TWork_area(Platform& platform, Session& session)
+    : platform_(platform), session_(session), settings_(session.settings()) {
     setObjectName(QStringLiteral("Work_area"));
     setWindowTitle(tr("工作区域"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -42,7 +42,11 @@ TWork_area::TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1
     Image1 = new PictureControl(ScrollBox);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setTarget(this);
-    Image1->setPicture(builtInPicture());
+    session_.setPicture(builtInPicture());
+    shownSize_ = QSize(session_.picture().width(), session_.picture().height());
+    Image1->showPictureOf(session_.picture());
+    connect(&session_, &Session::pictureChanged, this, &TWork_area::showPictureChange);
+    connect(&session_, &Session::pendingEditSettling, this, &TWork_area::settleFacePreview);
     ScrollBox->setWidget(Image1);
     setHint(tr("单击控制"));
     setWidget(ScrollBox);
@@ -91,7 +95,7 @@ void TWork_area::guarded(const std::function<void()>& handler) {
 }
 
 void TWork_area::commitSketch() {
-    form1_.commitPendingSketch();
+    session_.commitPendingEdit();
 }
 
 void TWork_area::releaseSketchSource() {

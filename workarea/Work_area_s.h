@@ -25,19 +25,20 @@ namespace pindle {
 class Platform;
 class PointerCircle;
 class ProgressBar;
+class Session;
 class SketchSource;
-class TForm1;
 class TTools;
 struct ToolSettings;
 
-// The work area: the one document window of the main window. It shows the picture in
-// Image1, turns mouse actions on it into edits, and holds the effects that the mouse and
+// The work area: the one document window of the main window. It shows the session's picture
+// in Image1, turns mouse actions on it into edits, and holds the effects that the mouse and
 // the tool panel apply. Every edit goes through an effect method here, which reads its
-// sliders, runs the engine, commits the result into Image1 and resets the progress bar.
+// sliders, runs the engine, commits the result into the session's picture and resets the
+// progress bar.
 class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     Q_OBJECT
   public:
-    TWork_area(Platform& platform, ToolSettings& settings, TForm1& form1);
+    TWork_area(Platform& platform, Session& session);
     ~TWork_area() override;
     // The tool panel is made after the work area; it is handed over once it exists.
     void attachTools(TTools& tools) { tools_ = &tools; }
@@ -46,7 +47,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     PictureControl* Image1;
     QTimer* Timer1;
 
-    const Picture& picture() const { return Image1->picture(); }
+    const Picture& picture() const;
     void setPicture(Picture picture);
     // The picture's tool tip ("hint"); an empty text clears it.
     void setHint(const QString& hint);
@@ -179,9 +180,13 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     void markingPress(int X, int Y);
     void markingRelease(int X, int Y);
 
+    // The session's picture changed: Image1 repaints it, and a new size is fitted anew.
+    void showPictureChange(const QRect& box);
+
     Platform& platform_;
+    Session& session_;
     ToolSettings& settings_;
-    TForm1& form1_;
+    QSize shownSize_;  // the size of the picture when it was last shown whole
     TTools* tools_ = nullptr;
     bool shown_ = false;
 

@@ -1,8 +1,8 @@
 // The picture's mouse handlers, the repeat timer and the dispatch of the click effects.
 #include <QTimer>
 
-#include "main/PindleMain.h"
-#include "tools/ToolSettings.h"
+#include "session/Session.h"
+#include "session/ToolSettings.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -57,7 +57,7 @@ void TWork_area::Timer1Timer() {
 void TWork_area::Image1MouseUp(Qt::MouseButton Button, ShiftState, int X, int Y) {
     const bool left = Button == Qt::LeftButton;
     if (left && page() == 1 && settings_.smearon) tumopic(X, Y);
-    if (left && (page() == 0 || page() == 1)) form1_.backup();
+    if (left && (page() == 0 || page() == 1)) session_.backup();
     Timer1->stop();
     if (left && page() == 3) markingRelease(X, Y);
 }

@@ -8,9 +8,9 @@
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
-#include "main/PindleMain.h"
+#include "session/Session.h"
+#include "session/ToolSettings.h"
 #include "tools/ProgressBar.h"
-#include "tools/ToolSettings.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -61,7 +61,7 @@ void TWork_area::commitResult(const EffectResult& result) {
     if (result.replacement)
         setPicture(*result.replacement);
     else
-        Image1->commit(result.box);
+        session_.commit(result.box);
 }
 
 // The deforms of the deform page read TrackBar1 (radius) and TrackBar2 (depth), the twirls
@@ -80,7 +80,7 @@ void TWork_area::applyClickEffect(const Effect& effect, int x, int y) {
     const int width = picture().width();
     const int height = picture().height();
     const EffectResult result = effect.run(picture(), arguments, progress());
-    form1_.recipeRecorder().applied(effect, arguments, width, height);
+    session_.recipeRecorder().applied(effect, arguments, width, height);
     if (effect.resetsProgressBeforeCommit) {
         resetProgress();
         commitResult(result);
@@ -100,7 +100,7 @@ void TWork_area::tumopic(int x, int y) {
         values[i] = panelValue(smear.arguments[i].input, press, QPoint(x, y));
     const std::span<const int> arguments(values.data(), smear.arguments.size());
     const EffectResult result = smear.run(picture(), arguments, progress());
-    form1_.recipeRecorder().applied(smear, arguments, picture().width(), picture().height());
+    session_.recipeRecorder().applied(smear, arguments, picture().width(), picture().height());
     if (result.applied) progress().setPosition(0);
     commitResult(result);
 }
@@ -112,9 +112,9 @@ void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
     const std::array<int, 3> values{xscale, yscale, amplitude};
     const EffectResult result = wave.run(picture(), values, progress());
     if (!result.applied) return;
-    form1_.recipeRecorder().applied(wave, values, picture().width(), picture().height());
+    session_.recipeRecorder().applied(wave, values, picture().width(), picture().height());
     commitResult(result);
-    form1_.backup();
+    session_.backup();
     resetProgress();
 }
 
@@ -123,14 +123,15 @@ void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
 void TWork_area::picsobel() {
     auto source = std::make_unique<SketchSource>(pindle::picsobel(picture()));
     sketchsource_ = std::move(source);
-    form1_.recipeRecorder().sketchEntered();
+    session_.recipeRecorder().sketchEntered();
 }
 
 void TWork_area::twovalue(int threshold) {
     if (!sketchsource_) return;
     setPicture(pindle::twovalue(*sketchsource_, threshold));
-    form1_.recipeRecorder().thresholded(threshold, sketchsource_->width(), sketchsource_->height());
-    form1_.sketchChanged();
+    session_.recipeRecorder().thresholded(threshold, sketchsource_->width(),
+                                          sketchsource_->height());
+    session_.pendingEditChanged();
 }
 
 }  // namespace pindle

@@ -1,7 +1,7 @@
 // The face page: faces found, their points marked over the picture, the sliders' preview.
 #include "faces/ModelFolder.h"
-#include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
+#include "session/Session.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
@@ -43,18 +43,18 @@ void TWork_area::previewFaces(const faces::FaceSliders& sliders) {
     faceSliders_ = sliders;
     if (!facePreview_) return;
     const bool ours = picture() == facePreview_->entered() ||
-                      (!facePreview_->applications().empty() && form1_.hasPendingEdit());
+                      (!facePreview_->applications().empty() && session_.hasPendingEdit());
     if (!ours) enterFacePage();
     const Picture& preview = facePreview_->update(sliders);
-    Image1->setPicture(preview);
+    setPicture(preview);
     if (picture() == facePreview_->entered())
-        form1_.dropPendingEdit();
+        session_.dropPendingEdit();
     else
-        form1_.sketchChanged();
+        session_.pendingEditChanged();
 }
 
 void TWork_area::applyFaces() {
-    form1_.commitPendingSketch();
+    session_.commitPendingEdit();
     faceSliders_ = {};
 }
 
@@ -65,8 +65,8 @@ void TWork_area::settleFacePreview() {
     for (const faces::EffectApplication& a : facePreview_->applications()) {
         if (const Effect* effect = findEffect(faces::operationName(a.kind))) {
             const int arguments[] = {a.x, a.y, a.radius, a.depth};
-            form1_.recipeRecorder().applied(*effect, arguments, picture().width(),
-                                            picture().height());
+            session_.recipeRecorder().applied(*effect, arguments, picture().width(),
+                                              picture().height());
         }
     }
     // The adjusted picture is where the next adjustment starts.
@@ -75,13 +75,13 @@ void TWork_area::settleFacePreview() {
 
 void TWork_area::cancelFaces() {
     if (!facePreview_) return;
-    Image1->setPicture(facePreview_->entered());
-    form1_.dropPendingEdit();
+    setPicture(facePreview_->entered());
+    session_.dropPendingEdit();
     faceSliders_ = {};
 }
 
 void TWork_area::leaveFacePage() {
-    form1_.commitPendingSketch();
+    session_.commitPendingEdit();
     facePreview_.reset();
     faces_.clear();
     chosenFace_ = -1;

@@ -9,9 +9,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "main/PindleMain.h"
 #include "platform/Platform.h"
-#include "tools/ToolSettings.h"
+#include "session/Session.h"
+#include "session/ToolSettings.h"
 #include "tools/Tools_s.h"
 #include "warp/WarpPass.h"
 #include "workarea/Work_area_s.h"
@@ -237,8 +237,8 @@ void TWork_area::penDisc(int X, int Y) {
     stampDisc(*penbuffer, X, Y, penRadius_, penColour_);
     penPoints_.emplace_back(X, Y);
     const std::int64_t reach = penRadius_;
-    Image1->commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
-                                   std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
+    session_.commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
+                                    std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
 }
 
 // The discs along the way from the last position, so that a fast stroke is no row of dots;
@@ -250,10 +250,10 @@ void TWork_area::penStep(ShiftState Shift, int X, int Y) {
     penPoints_.emplace_back(X, Y);
     stampStroke(*penbuffer, from.x(), from.y(), X, Y, penRadius_, penColour_);
     const std::int64_t reach = penRadius_;
-    Image1->commit(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
-                                   std::int64_t{std::min(from.y(), Y)} - reach,
-                                   std::int64_t{std::max(from.x(), X)} + reach + 1,
-                                   std::int64_t{std::max(from.y(), Y)} + reach + 1));
+    session_.commit(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
+                                    std::int64_t{std::min(from.y(), Y)} - reach,
+                                    std::int64_t{std::max(from.x(), X)} + reach + 1,
+                                    std::int64_t{std::max(from.y(), Y)} + reach + 1));
 }
 
 void TWork_area::markingPress(int X, int Y) {
@@ -298,9 +298,9 @@ void TWork_area::markingRelease(int X, int Y) {
                 RecipeMark line{
                     RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}, {}, {}, 0, 0};
                 line.points = {{lineStart_.x(), lineStart_.y()}, {X, Y}};
-                form1_.recipeRecorder().marked(line, picture().width(), picture().height());
+                session_.recipeRecorder().marked(line, picture().width(), picture().height());
             }
-            form1_.backup();
+            session_.backup();
             break;
         case 2:
             if (penbuffer) {
@@ -310,9 +310,9 @@ void TWork_area::markingRelease(int X, int Y) {
                     RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}, {}, {}, 0, 0};
                 for (const QPoint& p : penPoints_) pen.points.emplace_back(p.x(), p.y());
                 penPoints_.clear();
-                form1_.recipeRecorder().marked(pen, picture().width(), picture().height());
+                session_.recipeRecorder().marked(pen, picture().width(), picture().height());
             }
-            form1_.backup();
+            session_.backup();
             break;
         default:
             break;
@@ -389,9 +389,9 @@ void TWork_area::Memo1DblClick() {
     RecipeMark mark{RecipeMark::Kind::Text, fromQColor(colour), 0,
                     {{at.x(), at.y()}},     text.toStdString(), font.toString().toStdString(),
                     Label1->width(),        Label1->height()};
-    form1_.recipeRecorder().marked(mark, picture().width(), picture().height());
+    session_.recipeRecorder().marked(mark, picture().width(), picture().height());
     Label1->hide();
-    form1_.backup();
+    session_.backup();
 }
 
 }  // namespace pindle

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "session/Session.h"
 #include "workarea/Work_area_s.h"
 #include "workarea/marking/PointerCircle.h"
 
@@ -18,11 +19,24 @@ constexpr std::array<double, 17> kSteps = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6,
 
 }  // namespace
 
-// In fit view a picture of another size is fitted anew.
+const Picture& TWork_area::picture() const {
+    return session_.picture();
+}
+
 void TWork_area::setPicture(Picture picture) {
-    const bool resized =
-        picture.width() != this->picture().width() || picture.height() != this->picture().height();
-    Image1->setPicture(std::move(picture));
+    session_.setPicture(std::move(picture));
+}
+
+// In fit view a picture of another size is fitted anew.
+void TWork_area::showPictureChange(const QRect& box) {
+    if (!box.isEmpty()) {
+        Image1->pictureChanged(box);
+        return;
+    }
+    const QSize size(picture().width(), picture().height());
+    const bool resized = size != shownSize_;
+    shownSize_ = size;
+    Image1->pictureReplaced();
     if (fitView_ && resized) fitView();
 }
 

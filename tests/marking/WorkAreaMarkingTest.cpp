@@ -15,7 +15,7 @@
 
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
-#include "tools/ToolSettings.h"
+#include "session/ToolSettings.h"
 #include "warp/Bulge.h"
 #include "workarea/marking/DashedLine.h"
 #include "workarea/marking/PenCursor.h"

@@ -12,7 +12,7 @@
 
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
-#include "tools/ToolSettings.h"
+#include "session/ToolSettings.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
 #include "warp/Pinch.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "main/HistoryRing.h"
+#include "session/HistoryRing.h"
 
 namespace pindle {
 namespace {

@@ -11,7 +11,7 @@
 #include "filters/Threshold.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/SpeedButton.h"
-#include "tools/ToolSettings.h"
+#include "session/ToolSettings.h"
 #include "warp/Wave.h"
 
 namespace pindle::test {

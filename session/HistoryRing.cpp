@@ -1,4 +1,4 @@
-#include "main/HistoryRing.h"
+#include "session/HistoryRing.h"
 
 namespace pindle {
 
