@@ -4,7 +4,9 @@
 
 namespace pindle {
 
-Session::Session(QObject* parent) : QObject(parent) {}
+Session::Session(QObject* parent) : QObject(parent) {
+    progress_.changed = [this] { emit progressChanged(); };
+}
 
 Session::~Session() = default;
 

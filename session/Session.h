@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QRect>
 
+#include <array>
 #include "picture/Picture.h"
+
+#include "picture/Colour.h"
 #include "session/HistoryRing.h"
+#include "session/Progress.h"
 #include "session/RecipeRecorder.h"
 #include "session/ToolSettings.h"
 
@@ -24,6 +28,21 @@ class Session : public QObject {
 
     ToolSettings& settings() { return settings_; }
     const ToolSettings& settings() const { return settings_; }
+
+    // What the tool panel shows and the effects read: the page (0 deform, 1 twist, 2 sketch,
+    // 3 marking, 4 faces), the positions of its sliders TrackBar1 .. TrackBar6, and the
+    // marking colour.
+    int page() const { return page_; }
+    void setPage(int page) { page_ = page; }
+    int trackBar(int number) const { return trackBars_.at(std::size_t(number - 1)); }
+    void setTrackBar(int number, int position) {
+        trackBars_.at(std::size_t(number - 1)) = position;
+    }
+    Colour markingColour() const { return markingColour_; }
+    void setMarkingColour(Colour colour) { markingColour_ = colour; }
+
+    // The progress of the effect running; progressChanged tells of every change.
+    Progress& progress() { return progress_; }
 
     // The picture shown and edited.
     const Picture& picture() const { return picture_; }
@@ -77,11 +96,17 @@ class Session : public QObject {
     void historyChanged();
     // A pending edit is about to become a history state.
     void pendingEditSettling();
+    // The progress's position or maximum changed.
+    void progressChanged();
 
   private:
     void setUndoRedo(bool undo, bool redo);
 
     ToolSettings settings_;
+    int page_ = 0;
+    std::array<int, 6> trackBars_{};
+    Colour markingColour_ = rgb(255, 0, 0);
+    Progress progress_;
     Picture picture_;
     Picture restorepicture_;
     Picture savedpicture_;

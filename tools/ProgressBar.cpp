@@ -5,32 +5,9 @@
 
 namespace pindle {
 
-ProgressBar::ProgressBar(QProgressBar* widget) : widget_(widget) {
+ProgressBar::ProgressBar(QProgressBar* widget, Progress& progress)
+    : widget_(widget), progress_(progress) {
     widget_->setTextVisible(false);
-    mirror();
-}
-
-void ProgressBar::setPosition(int position) {
-    position_ = std::clamp(position, 0, maximum_);
-    mirror();
-}
-
-void ProgressBar::setMaximum(int maximum) {
-    maximum_ = std::max(maximum, 0);
-    position_ = std::min(position_, maximum_);
-    mirror();
-}
-
-void ProgressBar::step() {
-    if (position_ < maximum_) {
-        ++position_;
-        mirror();
-    }
-}
-
-void ProgressBar::stepWrapping() {
-    ++position_;
-    if (position_ >= maximum_) position_ = 0;
     mirror();
 }
 
@@ -41,14 +18,16 @@ void ProgressBar::stepWrapping() {
 // can run inside an effect.
 void ProgressBar::mirror() {
     // A range of 0 .. 0 would make the widget show its busy animation.
-    const int shownMaximum = std::max(maximum_, 1);
+    const int maximum = progress_.maximum();
+    const int position = progress_.position();
+    const int shownMaximum = std::max(maximum, 1);
     if (widget_->maximum() != shownMaximum || widget_->minimum() != 0)
         widget_->setRange(0, shownMaximum);
-    widget_->setValue(position_);
+    widget_->setValue(position);
     const int fill =
-        maximum_ == 0
+        maximum == 0
             ? 0
-            : static_cast<int>(static_cast<long long>(widget_->width()) * position_ / maximum_);
+            : static_cast<int>(static_cast<long long>(widget_->width()) * position / maximum);
     constexpr qint64 kFrameMilliseconds = 40;
     if (fill != paintedFill_ && widget_->isVisible() &&
         (!sincePaint_.isValid() || sincePaint_.elapsed() >= kFrameMilliseconds)) {

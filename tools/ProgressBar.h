@@ -2,35 +2,34 @@
 
 #include <QElapsedTimer>
 
-#include "warp/WarpPass.h"
+#include "session/Progress.h"
 
 class QProgressBar;
 
 namespace pindle {
 
-// The tool panel's progress bar. Its position and maximum are kept here, with the position
-// always inside 0 .. maximum (a value outside gives the nearest bound), and mirrored to the
-// widget, which would ignore an out-of-range value instead of clamping it. The effects step
-// it while they run; the widget is repainted on its own when its drawing changes, without
-// processing any event.
+// The tool panel's progress bar: a view of the session's progress, which the effects step
+// while they run. The widget is told every value and repainted on its own when its drawing
+// changes, without processing any event. It would ignore an out-of-range value instead of
+// clamping it, so the position is kept by the session's progress.
 class ProgressBar final : public ProgressSink {
   public:
-    explicit ProgressBar(QProgressBar* widget);
+    ProgressBar(QProgressBar* widget, Progress& progress);
 
-    int position() const { return position_; }
-    int maximum() const { return maximum_; }
-    void setPosition(int position);
-    void setMaximum(int maximum);
+    int position() const { return progress_.position(); }
+    int maximum() const { return progress_.maximum(); }
+    void setPosition(int position) { progress_.setPosition(position); }
+    void setMaximum(int maximum) { progress_.setMaximum(maximum); }
 
-    void step() override;
-    void stepWrapping() override;
+    void step() override { progress_.step(); }
+    void stepWrapping() override { progress_.stepWrapping(); }
 
-  private:
+    // Shows the progress's position and maximum; run on every change.
     void mirror();
 
+  private:
     QProgressBar* widget_;
-    int position_ = 0;
-    int maximum_ = 500;
+    Progress& progress_;
     int paintedFill_ = -1;  // filled width in pixels when last repainted
     QElapsedTimer sincePaint_;
 };

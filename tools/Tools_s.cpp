@@ -12,7 +12,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "picture/Colour.h"
 #include "platform/DesktopWindows.h"
+#include "session/Session.h"
 #include "tools/SpeedButton.h"
 
 namespace pindle {
@@ -84,14 +86,15 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
         onClick();
 }
 
-TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea, QWidget* owner)
+TTools::TTools(Platform& platform, Session& session, TWork_area& workArea, QWidget* owner)
     : QWidget(owner,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       TabbedNotebook1(new QTabWidget(this)),
       ProgressBar1Widget(new QProgressBar(this)),
-      ProgressBar1(ProgressBar1Widget),
+      ProgressBar1(ProgressBar1Widget, session.progress()),
       platform_(platform),
-      settings_(settings),
+      session_(session),
+      settings_(session.settings()),
       workArea_(workArea) {
     setObjectName(QStringLiteral("Tools"));
     setWindowTitle(tr("工具"));
@@ -122,11 +125,13 @@ TTools::TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea,
 
     ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1Widget->setGeometry(0, 251, 228, 17);
+    connect(&session_, &Session::progressChanged, this, [this] { ProgressBar1.mirror(); });
     ProgressBar1.setMaximum(500);
     ProgressBar1.setPosition(0);
 
     // Qt reports changes while the controls are set up; the handlers are connected only now
     // that every control holds its start value.
+    shareWithSession();
     connectHandlers();
 }
 
@@ -212,6 +217,26 @@ int TTools::page() const {
 
 QColor TTools::markingColour() const {
     return Panel2->palette().color(QPalette::Window);
+}
+
+// The session keeps what the effects read from the panel: its page, slider positions and
+// marking colour, as they are now and after every change.
+void TTools::shareWithSession() {
+    const std::array<QSlider*, 6> trackBars = {TrackBar1, TrackBar2, TrackBar3,
+                                               TrackBar4, TrackBar5, TrackBar6};
+    for (std::size_t i = 0; i < trackBars.size(); ++i) {
+        const int number = int(i) + 1;
+        session_.setTrackBar(number, trackBars[i]->value());
+        connect(trackBars[i], &QSlider::valueChanged, this,
+                [this, number](int position) { session_.setTrackBar(number, position); });
+    }
+    session_.setPage(page());
+    shareMarkingColour();
+}
+
+void TTools::shareMarkingColour() {
+    const QColor colour = markingColour().toRgb();
+    session_.setMarkingColour(rgb(colour.red(), colour.green(), colour.blue()));
 }
 
 void TTools::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,7 @@ class QTabWidget;
 namespace pindle {
 
 class Platform;
+class Session;
 class SpeedButton;
 class TWork_area;
 struct ToolSettings;
@@ -42,7 +43,7 @@ class ClickPanel : public QFrame {
 class TTools : public QWidget {
     Q_OBJECT
   public:
-    TTools(Platform& platform, ToolSettings& settings, TWork_area& workArea, QWidget* owner);
+    TTools(Platform& platform, Session& session, TWork_area& workArea, QWidget* owner);
 
     // The page shown: 0 deform, 1 twist, 2 sketch, 3 marking.
     int page() const;
@@ -141,6 +142,8 @@ class TTools : public QWidget {
     void enterFacePage();
     void setFaceSliders(const faces::FaceSliders& sliders);
     void connectHandlers();
+    void shareWithSession();
+    void shareMarkingColour();
     // Connects a signal to a handler run under the error guard.
     template <typename Signal, typename Sender>
     void handle(Sender* sender, Signal signal, void (TTools::*handler)());
@@ -148,6 +151,7 @@ class TTools : public QWidget {
     void showTwirlDepth(bool visible);
 
     Platform& platform_;
+    Session& session_;
     ToolSettings& settings_;
     TWork_area& workArea_;
     QButtonGroup* deformGroup_;

@@ -10,8 +10,9 @@
 #include "picture/Precision.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "tools/SpeedButton.h"
 #include "session/ToolSettings.h"
+#include "session/Session.h"
+#include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -208,6 +209,7 @@ void TTools::Panel2Click() {
         swatch.setColor(QPalette::Window, *chosen);
         Panel2->setPalette(swatch);
     }
+    shareMarkingColour();
     workArea_.setMemoFontColour(markingColour());
 }
 
@@ -225,6 +227,7 @@ void TTools::Button1Click() {
 // sketch source from the picture as it is now. The sliders keep their positions. Every entry
 // to page 2 makes a new sketch source, so another page lets the old one go.
 void TTools::TabbedNotebook1Change(int NewTab) {
+    session_.setPage(NewTab);
     if (NewTab != 2) {
         workArea_.commitSketch();
         workArea_.releaseSketchSource();

@@ -24,10 +24,9 @@ namespace pindle {
 
 class Platform;
 class PointerCircle;
-class ProgressBar;
+class Progress;
 class Session;
 class SketchSource;
-class TTools;
 struct ToolSettings;
 
 // The work area: the one document window of the main window. It shows the session's picture
@@ -40,8 +39,6 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
   public:
     TWork_area(Platform& platform, Session& session);
     ~TWork_area() override;
-    // The tool panel is made after the work area; it is handed over once it exists.
-    void attachTools(TTools& tools) { tools_ = &tools; }
 
     QScrollArea* ScrollBox;  // the scrolling view around Image1
     PictureControl* Image1;
@@ -162,7 +159,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // The picture takes the result, repainting what changed.
     void commitResult(const EffectResult& result);
     int page() const;
-    ProgressBar& progress();
+    Progress& progress();
     // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
     void resetProgress();
 
@@ -187,7 +184,6 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     Session& session_;
     ToolSettings& settings_;
     QSize shownSize_;  // the size of the picture when it was last shown whole
-    TTools* tools_ = nullptr;
     bool shown_ = false;
 
     std::unique_ptr<SketchSource> sketchsource_;

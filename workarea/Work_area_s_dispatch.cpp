@@ -3,7 +3,6 @@
 
 #include "session/Session.h"
 #include "session/ToolSettings.h"
-#include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
@@ -31,7 +30,7 @@ void TWork_area::runTimer1Tick() {
 }
 
 int TWork_area::page() const {
-    return tools_ ? tools_->page() : 0;
+    return session_.page();
 }
 
 void TWork_area::enableTimer1() {

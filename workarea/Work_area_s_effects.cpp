@@ -2,7 +2,6 @@
 // writes, and when the progress bar is reset around the engine's pass and its commit. The
 // effects themselves, their arguments and where the window takes them from are in the table
 // of effects.
-#include <QSlider>
 #include <array>
 #include <stdexcept>
 
@@ -10,8 +9,6 @@
 #include "filters/Threshold.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
-#include "tools/ProgressBar.h"
-#include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
@@ -23,8 +20,8 @@ constexpr std::size_t kMostArguments = 8;
 
 }  // namespace
 
-ProgressBar& TWork_area::progress() {
-    return tools_->ProgressBar1;
+Progress& TWork_area::progress() {
+    return session_.progress();
 }
 
 void TWork_area::resetProgress() {
@@ -43,15 +40,15 @@ int TWork_area::panelValue(PanelInput input, QPoint press, QPoint release) const
         case PanelInput::ReleaseY:
             return release.y();
         case PanelInput::TrackBar1:
-            return tools_->TrackBar1->value();
+            return session_.trackBar(1);
         case PanelInput::TrackBar2:
-            return tools_->TrackBar2->value();
+            return session_.trackBar(2);
         case PanelInput::TrackBar3:
-            return tools_->TrackBar3->value();
+            return session_.trackBar(3);
         case PanelInput::TrackBar4:
-            return tools_->TrackBar4->value();
+            return session_.trackBar(4);
         case PanelInput::TrackBar5:
-            return tools_->TrackBar5->value();
+            return session_.trackBar(5);
         default:
             throw std::logic_error("an argument the picture's mouse handlers cannot give");
     }

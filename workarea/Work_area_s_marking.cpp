@@ -12,7 +12,6 @@
 #include "platform/Platform.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
-#include "tools/Tools_s.h"
 #include "warp/WarpPass.h"
 #include "workarea/Work_area_s.h"
 #include "workarea/marking/DashedLine.h"
@@ -184,7 +183,7 @@ void TWork_area::setMemoFontColour(const QColor& colour) {
 }
 
 QColor TWork_area::markingColour() const {
-    return tools_ ? tools_->markingColour() : QColor(Qt::red);
+    return toQColor(session_.markingColour());
 }
 
 // The circle is erased with the square recorded when it was drawn.
