@@ -87,7 +87,7 @@ PindleApplication::PindleApplication(Platform& platform) {
     form1 = std::make_unique<TForm1>(platform, session);
     workArea = new TWork_area(platform, session);
     form1->attachWorkArea(*workArea);
-    tools = new TTools(platform, session, *workArea, form1.get());
+    tools = new TTools(platform, session, form1.get());
     form1->attachTools(*tools);
 }
 

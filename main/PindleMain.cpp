@@ -309,7 +309,7 @@ void TForm1::followPanel() {
 
 void TForm1::FormClose() {
     closing_ = true;
-    if (workArea_) workArea_->releaseSketchSource();
+    session_.releaseSketchSource();
     session_.release();
     // The tool panel ignores close requests; it goes with the main window.
     if (tools_) tools_->hide();

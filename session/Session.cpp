@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include "filters/Threshold.h"
 #include "warp/WarpPass.h"
 
 namespace pindle {
@@ -88,7 +89,7 @@ void Session::dropPendingEdit() {
 
 void Session::commitPendingEdit() {
     if (!pendingEdit_) return;
-    emit pendingEditSettling();
+    settleFacePreview();
     backup();
 }
 

@@ -6,6 +6,9 @@
 #include <array>
 #include "picture/Picture.h"
 
+#include "effects/EffectTable.h"
+#include "faces/Detector.h"
+#include "faces/FacePreview.h"
 #include "picture/Colour.h"
 #include "session/HistoryRing.h"
 #include "session/Progress.h"
@@ -14,12 +17,14 @@
 
 namespace pindle {
 
+class SketchSource;
 class WarpDestination;
 
 // What the program's windows share, without any widget: the picture, its six-state history
-// with the restore point and the state last saved, the recipe that made it, and the tool
-// settings. The windows are its views: they change it through these methods and repaint on
-// its signals, so none of them needs another window to reach the picture or the history.
+// with the restore point and the state last saved, the recipe that made it, the tool
+// settings with what the panel shows, the effects' progress, the sketch source and the face
+// page's faces and preview. The windows are its views: they change it through these methods
+// and repaint on its signals, so none of them needs another window.
 class Session : public QObject {
     Q_OBJECT
   public:
@@ -40,6 +45,14 @@ class Session : public QObject {
     }
     Colour markingColour() const { return markingColour_; }
     void setMarkingColour(Colour colour) { markingColour_ = colour; }
+    // The user chose the marking colour (or kept it): the text box takes it.
+    void chooseMarkingColour(Colour colour) {
+        markingColour_ = colour;
+        emit markingColourChosen();
+    }
+    // The picture's tool tip for the tool chosen, and the tool's cursor.
+    void showHint(const QString& hint) { emit hintChanged(hint); }
+    void toolChosen() { emit toolChanged(); }
 
     // The progress of the effect running; progressChanged tells of every change.
     Progress& progress() { return progress_; }
@@ -88,19 +101,60 @@ class Session : public QObject {
     // Lets every picture but the one shown go (when the program closes).
     void release();
 
+    // The effects (Session_effects.cpp). The click effect of the current selection at a press
+    // point, with the panel's values; the smear from the press point (clickx, clicky) to
+    // (x, y); the wave over the whole picture, which pushes its result itself. None of the
+    // others pushes into the history.
+    void applyClickEffect(const Effect& effect, int x, int y);
+    void smear(int x, int y);
+    void wave(int xscale, int yscale, int amplitude);
+    // The sketch: startSketch makes the sketch source from the picture, threshold puts its
+    // black-and-white form at a threshold into the picture as a pending edit.
+    void startSketch();
+    void threshold(int threshold);
+    bool hasSketchSource() const { return sketchsource_ != nullptr; }
+    // Lets the sketch source go and hands the memory back to the system.
+    void releaseSketchSource();
+
+    // The face page (Session_faces.cpp). findFaces looks for the faces of the picture; the
+    // sliders preview their adjustment of every face (or of the face chosen) from the picture
+    // as it was then, as a pending edit. applyFaces pushes it, cancelFaces brings the picture
+    // back, leaveFaces pushes it and forgets the faces.
+    int findFaces();
+    void previewFaces(const faces::FaceSliders& sliders);
+    void applyFaces();
+    void cancelFaces();
+    void leaveFaces();
+    // A click at (x, y) chooses the face under it (or every face again).
+    void chooseFace(int x, int y);
+    const std::vector<faces::Face>& foundFaces() const { return faces_; }
+    int chosenFace() const { return chosenFace_; }
+
   signals:
     // The picture changed: `box` in picture pixels, or an empty box when it was replaced as a
     // whole.
     void pictureChanged(const QRect& box);
     // undoEnabled() or redoEnabled() may have changed.
     void historyChanged();
-    // A pending edit is about to become a history state.
-    void pendingEditSettling();
+    // The faces found or the face chosen changed.
+    void facesChanged();
+    void markingColourChosen();
+    void hintChanged(const QString& hint);
+    void toolChanged();
     // The progress's position or maximum changed.
     void progressChanged();
 
   private:
     void setUndoRedo(bool undo, bool redo);
+    int panelValue(PanelInput input, int pressX, int pressY, int releaseX, int releaseY) const;
+    // The picture takes the result.
+    void commitResult(const EffectResult& result);
+    // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
+    void resetProgress();
+    void startFacePreview();
+    // The face preview is about to be pushed: its effects go into the recipe, and the next
+    // preview starts from it.
+    void settleFacePreview();
 
     ToolSettings settings_;
     int page_ = 0;
@@ -115,6 +169,12 @@ class Session : public QObject {
     bool undoEnabled_ = false;
     bool redoEnabled_ = false;
     RecipeRecorder recipeRecorder_;
+    std::unique_ptr<SketchSource> sketchsource_;
+    std::unique_ptr<faces::Detector> detector_;  // read on the first visit of the face page
+    std::vector<faces::Face> faces_;
+    int chosenFace_ = -1;  // -1: every face
+    std::unique_ptr<faces::FacePreview> facePreview_;
+    faces::FaceSliders faceSliders_;
 };
 
 }  // namespace pindle

@@ -86,7 +86,7 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
         onClick();
 }
 
-TTools::TTools(Platform& platform, Session& session, TWork_area& workArea, QWidget* owner)
+TTools::TTools(Platform& platform, Session& session, QWidget* owner)
     : QWidget(owner,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       TabbedNotebook1(new QTabWidget(this)),
@@ -94,8 +94,7 @@ TTools::TTools(Platform& platform, Session& session, TWork_area& workArea, QWidg
       ProgressBar1(ProgressBar1Widget, session.progress()),
       platform_(platform),
       session_(session),
-      settings_(session.settings()),
-      workArea_(workArea) {
+      settings_(session.settings()) {
     setObjectName(QStringLiteral("Tools"));
     setWindowTitle(tr("工具"));
     markAsToolPalette(this);

@@ -23,7 +23,6 @@ namespace pindle {
 class Platform;
 class Session;
 class SpeedButton;
-class TWork_area;
 struct ToolSettings;
 
 // A plain panel that runs a handler when it is clicked (pressed and released on it).
@@ -43,7 +42,7 @@ class ClickPanel : public QFrame {
 class TTools : public QWidget {
     Q_OBJECT
   public:
-    TTools(Platform& platform, Session& session, TWork_area& workArea, QWidget* owner);
+    TTools(Platform& platform, Session& session, QWidget* owner);
 
     // The page shown: 0 deform, 1 twist, 2 sketch, 3 marking.
     int page() const;
@@ -153,7 +152,6 @@ class TTools : public QWidget {
     Platform& platform_;
     Session& session_;
     ToolSettings& settings_;
-    TWork_area& workArea_;
     QButtonGroup* deformGroup_;
     QButtonGroup* twistGroup_;
     QButtonGroup* markingGroup_;

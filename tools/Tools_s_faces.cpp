@@ -5,8 +5,9 @@
 #include <QSlider>
 
 #include "faces/FacePresets.h"
+#include "platform/BusyCursor.h"
+#include "session/Session.h"
 #include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
@@ -87,7 +88,11 @@ void TTools::setFaceSliders(const faces::FaceSliders& sliders) {
 // Entering the page finds the faces; without one the sliders are of no use.
 void TTools::enterFacePage() {
     setFaceSliders({});
-    const int found = workArea_.enterFacePage();
+    int found = 0;
+    {
+        BusyCursor busy;
+        found = session_.findFaces();
+    }
     FaceCountLabel->setText(found == 0 ? tr("没有找到脸") : tr("找到 %n 张脸", nullptr, found));
     for (QSlider* slider : FaceSliders) slider->setEnabled(found > 0);
     for (QPushButton* button : FacePresetButtons) button->setEnabled(found > 0);
@@ -101,23 +106,23 @@ void TTools::FaceSliderChange() {
         *part(values, i) = FaceSliders[i]->value();
         FaceValueLabels[i]->setText(QString::number(FaceSliders[i]->value()));
     }
-    workArea_.previewFaces(values);
+    session_.previewFaces(values);
 }
 
 void TTools::FacePresetClick(std::size_t preset) {
     const auto& presets = faces::facePresets();
     if (preset >= presets.size()) return;
     setFaceSliders(presets[preset].sliders);
-    workArea_.previewFaces(presets[preset].sliders);
+    session_.previewFaces(presets[preset].sliders);
 }
 
 void TTools::FaceApplyClick() {
-    workArea_.applyFaces();
+    session_.applyFaces();
     setFaceSliders({});
 }
 
 void TTools::FaceCancelClick() {
-    workArea_.cancelFaces();
+    session_.cancelFaces();
     setFaceSliders({});
 }
 

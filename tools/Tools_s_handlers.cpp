@@ -10,11 +10,10 @@
 #include "picture/Precision.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "session/ToolSettings.h"
 #include "session/Session.h"
+#include "session/ToolSettings.h"
 #include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
@@ -100,14 +99,14 @@ void TTools::RadioButton3Click() {
 
 void TTools::SpeedButton1Click() {
     settings_.effecttype = 1;
-    workArea_.setsigncursor();
-    workArea_.setHint(kClickHint);
+    session_.toolChosen();
+    session_.showHint(kClickHint);
 }
 
 void TTools::SpeedButton2Click() {
     settings_.effecttype = 2;
-    workArea_.setsigncursor();
-    workArea_.setHint(kClickHint);
+    session_.toolChosen();
+    session_.showHint(kClickHint);
 }
 
 void TTools::showTwirlDepth(bool visible) {
@@ -119,16 +118,16 @@ void TTools::showTwirlDepth(bool visible) {
 void TTools::SpeedButton11Click() {
     settings_.effecttype = 3;
     settings_.smearon = false;
-    workArea_.setsigncursor();
-    workArea_.setHint(kClickHint);
+    session_.toolChosen();
+    session_.showHint(kClickHint);
     showTwirlDepth(true);
 }
 
 void TTools::SpeedButton12Click() {
     settings_.effecttype = 4;
     settings_.smearon = false;
-    workArea_.setsigncursor();
-    workArea_.setHint(kClickHint);
+    session_.toolChosen();
+    session_.showHint(kClickHint);
     showTwirlDepth(true);
 }
 
@@ -136,8 +135,8 @@ void TTools::SpeedButton12Click() {
 void TTools::SpeedButton3Click() {
     settings_.smearon = true;
     settings_.effecttype = 5;
-    workArea_.setsigncursor();
-    workArea_.setHint(kSmearHint);
+    session_.toolChosen();
+    session_.showHint(kSmearHint);
     TrackBar4->hide();
     TrackBar3->setValue(50);
     Label14->hide();
@@ -146,17 +145,17 @@ void TTools::SpeedButton3Click() {
 
 void TTools::SpeedButton14Click() {
     settings_.marktool = 1;
-    workArea_.setsigncursor();
+    session_.toolChosen();
 }
 
 void TTools::SpeedButton15Click() {
     settings_.marktool = 2;
-    workArea_.setsigncursor();
+    session_.toolChosen();
 }
 
 void TTools::SpeedButton13Click() {
     settings_.marktool = 3;
-    workArea_.setsigncursor();
+    session_.toolChosen();
 }
 
 // A new radius re-ranges the depth slider (both bounds at once) and moves it to a third of
@@ -192,7 +191,7 @@ void TTools::TrackBar4Change() {
 }
 
 void TTools::TrackBar5Change() {
-    workArea_.twovalue(TrackBar5->value());
+    session_.threshold(TrackBar5->value());
     Label9->setText(QString::number(TrackBar5->value()));
     Label9->adjustSize();
 }
@@ -210,16 +209,16 @@ void TTools::Panel2Click() {
         Panel2->setPalette(swatch);
     }
     shareMarkingColour();
-    workArea_.setMemoFontColour(markingColour());
+    session_.chooseMarkingColour(session_.markingColour());
 }
 
 void TTools::Button1Click() {
-    if (workArea_.picture().isEmpty()) {
+    if (session_.picture().isEmpty()) {
         platform_.showMessage(this, programTitle(), QStringLiteral("Please input a picture"),
                               MessageIcon::None);
         return;
     }
-    workArea_.WaveWrap(2, 6, 2);
+    session_.wave(2, 6, 2);
 }
 
 // Runs when the page changes, by the user or by code. Entering page 0 always selects the
@@ -229,10 +228,10 @@ void TTools::Button1Click() {
 void TTools::TabbedNotebook1Change(int NewTab) {
     session_.setPage(NewTab);
     if (NewTab != 2) {
-        workArea_.commitSketch();
-        workArea_.releaseSketchSource();
+        session_.commitPendingEdit();
+        session_.releaseSketchSource();
     }
-    if (NewTab != 4) workArea_.leaveFacePage();
+    if (NewTab != 4) session_.leaveFaces();
     switch (NewTab) {
         case 0:
             settings_.effectfamily = 1;
@@ -243,7 +242,7 @@ void TTools::TabbedNotebook1Change(int NewTab) {
             SpeedButton1->setChecked(true);
             RadioButton1->setChecked(true);  // runs RadioButton1Click when it was not checked
             ProgressBar1.setMaximum(4 * TrackBar1->value());
-            workArea_.setHint(kClickHint);
+            session_.showHint(kClickHint);
             break;
         case 1:
             settings_.effectfamily = 1;
@@ -254,32 +253,29 @@ void TTools::TabbedNotebook1Change(int NewTab) {
             SpeedButton11->setChecked(true);
             ProgressBar1.setMaximum(4 * TrackBar3->value());
             showTwirlDepth(true);
-            workArea_.setHint(kClickHint);
+            session_.showHint(kClickHint);
             break;
         case 2:
             settings_.effectfamily = 0;
-            workArea_.picsobel();
-            workArea_.Image1->setCursor(Qt::ArrowCursor);
-            workArea_.setHint(QString());
+            session_.startSketch();
+            session_.showHint(QString());
             break;
         case 4:
             settings_.effectfamily = 0;
-            workArea_.Image1->setCursor(Qt::ArrowCursor);
-            workArea_.setHint(QString());
+            session_.showHint(QString());
             enterFacePage();
             break;
         case 3:
             settings_.effectfamily = 0;
-            workArea_.Image1->setCursor(Qt::CrossCursor);
             settings_.marktool = 1;
             settings_.penwidth = 3;
             SpeedButton14->setChecked(true);
-            workArea_.setHint(QString());
+            session_.showHint(QString());
             break;
         default:
             break;
     }
-    workArea_.setsigncursor();
+    session_.toolChosen();
 }
 
 }  // namespace pindle

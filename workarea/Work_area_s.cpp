@@ -5,8 +5,6 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include "filters/Threshold.h"
-#include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
@@ -46,7 +44,11 @@ TWork_area::TWork_area(Platform& platform, Session& session)
     shownSize_ = QSize(session_.picture().width(), session_.picture().height());
     Image1->showPictureOf(session_.picture());
     connect(&session_, &Session::pictureChanged, this, &TWork_area::showPictureChange);
-    connect(&session_, &Session::pendingEditSettling, this, &TWork_area::settleFacePreview);
+    connect(&session_, &Session::facesChanged, this, &TWork_area::showFaceMarks);
+    connect(&session_, &Session::hintChanged, this, &TWork_area::setHint);
+    connect(&session_, &Session::toolChanged, this, &TWork_area::setsigncursor);
+    connect(&session_, &Session::markingColourChosen, this,
+            [this] { setMemoFontColour(markingColour()); });
     ScrollBox->setWidget(Image1);
     setHint(tr("单击控制"));
     setWidget(ScrollBox);
@@ -94,14 +96,32 @@ void TWork_area::guarded(const std::function<void()>& handler) {
     runGuarded(platform_, this, handler, [this] { Timer1->stop(); });
 }
 
+void TWork_area::tumopic(int x, int y) {
+    session_.smear(x, y);
+}
+
+void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
+    session_.wave(xscale, yscale, amplitude);
+}
+
+void TWork_area::picsobel() {
+    session_.startSketch();
+}
+
+void TWork_area::twovalue(int threshold) {
+    session_.threshold(threshold);
+}
+
+bool TWork_area::hasSketchSource() const {
+    return session_.hasSketchSource();
+}
+
 void TWork_area::commitSketch() {
     session_.commitPendingEdit();
 }
 
 void TWork_area::releaseSketchSource() {
-    if (!sketchsource_) return;
-    sketchsource_.reset();
-    returnFreedMemory();
+    session_.releaseSketchSource();
 }
 
 }  // namespace pindle

@@ -8,9 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "effects/EffectTable.h"
-#include "faces/Detector.h"
-#include "faces/FacePreview.h"
+#include "faces/FaceAdjustments.h"
 #include "picture/Picture.h"
 #include "workarea/PictureControl.h"
 
@@ -24,9 +22,7 @@ namespace pindle {
 
 class Platform;
 class PointerCircle;
-class Progress;
 class Session;
-class SketchSource;
 struct ToolSettings;
 
 // The work area: the one document window of the main window. It shows the session's picture
@@ -63,9 +59,10 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     void runTimer1Tick();
 
     // The click effects (deforms and twirls) are applied by dispatch, from the table of
-    // effects: the deform page's selection (effectfamily, effecttype) picks one, its arguments
-    // come from the press point and its sliders, and it writes warpradius and warpdepth; none
-    // of them pushes into the history.
+    // effects: the deform page's selection (effectfamily, effecttype) picks one, and the
+    // session applies it with the press point and the panel's sliders; none of them pushes
+    // into the history. The effects, the sketch and the faces are the session's; these run
+    // them on the session's picture.
 
     // The smear from the press point (clickx, clicky) to (x, y).
     void tumopic(int x, int y);
@@ -75,9 +72,9 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // black-and-white form at a threshold into the picture. Neither pushes.
     void picsobel();
     void twovalue(int threshold);
-    bool hasSketchSource() const { return sketchsource_ != nullptr; }
-    // Lets the sketch source and its drawn results go (on leaving the sketch page, which makes
-    // a new source on every entry) and hands the memory back to the system.
+    bool hasSketchSource() const;
+    // Lets the sketch source go (on leaving the sketch page, which makes a new source on every
+    // entry) and hands the memory back to the system.
     void releaseSketchSource();
     // A sketch the threshold made becomes a history state (on leaving the sketch page).
     void commitSketch();
@@ -85,23 +82,10 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // The picture's cursor for the current tool.
     void setsigncursor();
 
-    // The face page (Work_area_s_faces.cpp). Entering it finds the faces of the picture and
-    // marks their points over it; the sliders preview their adjustment of every face (or of
-    // the face clicked) from the picture as it was on entering. The preview is an edit like
-    // the sketch: one history state when the page is left, Apply is pressed or another edit
-    // starts. Cancel brings the entered picture back. Returns how many faces were found.
-    int enterFacePage();
-    void previewFaces(const faces::FaceSliders& sliders);
-    void applyFaces();
-    void cancelFaces();
-    void leaveFacePage();
-    // A click on the picture on the face page chooses the face under it (or all faces again).
-    void chooseFace(int x, int y);
-    // The face preview on screen is about to be pushed: its effects go into the recipe, and the
-    // next preview starts from it.
-    void settleFacePreview();
-    const std::vector<faces::Face>& foundFaces() const { return faces_; }
-    int chosenFace() const { return chosenFace_; }
+    // The face page: the points of the faces the session found are marked over the picture
+    // (Work_area_s_faces.cpp); a click on the picture chooses the face under it.
+    const std::vector<faces::Face>& foundFaces() const;
+    int chosenFace() const;
 
     // The view scale (Work_area_s_view.cpp): how large the picture is shown, never a change
     // of the picture. "Fit" shows the whole picture in the work area (never enlarged) and
@@ -153,15 +137,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     void enableTimer1();
     // Applies the click effect of the current selection at (x, y), if there is one.
     void dispatch(int x, int y);
-    void applyClickEffect(const Effect& effect, int x, int y);
-    // An argument's value from the panel, for a press at `press` released at `release`.
-    int panelValue(PanelInput input, QPoint press, QPoint release) const;
-    // The picture takes the result, repainting what changed.
-    void commitResult(const EffectResult& result);
     int page() const;
-    Progress& progress();
-    // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
-    void resetProgress();
 
     // The pointer circle, the pen step, the marking press and release of the current
     // marktool (Work_area_s_marking.cpp).
@@ -186,14 +162,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     QSize shownSize_;  // the size of the picture when it was last shown whole
     bool shown_ = false;
 
-    std::unique_ptr<SketchSource> sketchsource_;
-    std::unique_ptr<faces::Detector> detector_;  // read on the first visit of the face page
-    std::vector<faces::Face> faces_;
-    int chosenFace_ = -1;  // -1: every face
-    std::unique_ptr<faces::FacePreview> facePreview_;
-    faces::FaceSliders faceSliders_;
     void showFaceMarks();
-    void startFacePreview();
     bool fitView_ = false;
     void stepView(int direction, std::optional<QPoint> anchor);
     double fitScale() const;

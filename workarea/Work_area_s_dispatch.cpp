@@ -42,7 +42,7 @@ void TWork_area::Image1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y
     settings_.clicky = Y;
     if (Shift.left && !settings_.smearon) enableTimer1();
     if (Shift.left && page() == 3) markingPress(X, Y);
-    if (Shift.left && page() == 4) chooseFace(X, Y);
+    if (Shift.left && page() == 4) session_.chooseFace(X, Y);
 }
 
 void TWork_area::Image1Click() {
@@ -70,7 +70,7 @@ void TWork_area::Image1MouseMove(ShiftState Shift, int X, int Y) {
 void TWork_area::dispatch(int x, int y) {
     // The smear (family 1, type 5) has no click effect: it runs on the release.
     if (const Effect* effect = findClickEffect(settings_.effectfamily, settings_.effecttype))
-        applyClickEffect(*effect, x, y);
+        session_.applyClickEffect(*effect, x, y);
 }
 
 }  // namespace pindle
