@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -16,10 +17,8 @@
 
 #include "platform/DialogStacking.h"
 #include "platform/ErrorGuard.h"
+#include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
-#include "tools/SpeedButton.h"
-#include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
@@ -131,21 +130,17 @@ void TForm1::buildViewMenu() {
         in.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
     ViewIn1->setShortcuts(in);
     ViewOut1->setShortcuts(QKeySequence::ZoomOut);
-    connect(FitView1, &QAction::triggered, this, [this] { run([this] { workArea_->fitView(); }); });
+    connect(FitView1, &QAction::triggered, this, [this] { run([this] { emit fitViewAsked(); }); });
     connect(ActualSize1, &QAction::triggered, this,
-            [this] { run([this] { workArea_->actualSizeView(); }); });
-    connect(ViewIn1, &QAction::triggered, this,
-            [this] { run([this] { workArea_->zoomViewIn(); }); });
-    connect(ViewOut1, &QAction::triggered, this,
-            [this] { run([this] { workArea_->zoomViewOut(); }); });
+            [this] { run([this] { emit actualSizeViewAsked(); }); });
+    connect(ViewIn1, &QAction::triggered, this, [this] { run([this] { emit viewInAsked(); }); });
+    connect(ViewOut1, &QAction::triggered, this, [this] { run([this] { emit viewOutAsked(); }); });
 }
 
-void TForm1::showViewScale() {
-    const double scale = workArea_->viewScale();
+void TForm1::showViewScale(double scale, bool fits) {
     const QString percent =
         QString::number(scale * 100, 'g', scale * 100 >= 100 ? 4 : 3) + QLatin1Char('%');
-    ViewScaleLabel->setText(workArea_->viewFits() ? tr("适合窗口") + QLatin1Char(' ') + percent
-                                                  : percent);
+    ViewScaleLabel->setText(fits ? tr("适合窗口") + QLatin1Char(' ') + percent : percent);
 }
 
 void TForm1::buildToolBar() {
@@ -214,10 +209,8 @@ void TForm1::run(const std::function<void()>& handler) {
     runGuarded(platform_, this, handler);
 }
 
-void TForm1::attachWorkArea(TWork_area& workArea) {
+void TForm1::attachWorkArea(QMdiSubWindow& workArea) {
     workArea_ = &workArea;
-    workArea.onViewScaleChanged = [this] { showViewScale(); };
-    showViewScale();
     ClientArea->addSubWindow(&workArea);
     // A title bar with minimise and maximise but no close button (nor the system menu that
     // holds Close): closing the work area would lose the picture. Set after adding, which
@@ -264,13 +257,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // the main window is restored or activated, a panel that was minimised or hidden shows again.
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (!tools_ || !shown_ || closing_) return;
+    if (!panel_ || !shown_ || closing_) return;
     if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::ActivationChange)
         return;
     if (isMinimized()) {
-        if (event->type() == QEvent::WindowStateChange) tools_->hide();
-    } else if (isVisible() && (tools_->isMinimized() || !tools_->isVisible())) {
-        tools_->showNormal();
+        if (event->type() == QEvent::WindowStateChange) panel_->hide();
+    } else if (isVisible() && (panel_->isMinimized() || !panel_->isVisible())) {
+        panel_->showNormal();
         panelLooks_ = 0;
         panelRaised_ = false;
         followPanel();
@@ -285,22 +278,22 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::followPanel() {
     constexpr int kLooks = 40;
     constexpr int kLookMs = 50;
-    if (!tools_ || closing_ || isMinimized() || !isVisible() || panelLooks_ >= kLooks) return;
+    if (!panel_ || closing_ || isMinimized() || !isVisible() || panelLooks_ >= kLooks) return;
     ++panelLooks_;
     if (panelLooks_ > 1) {
-        if (tools_->isMinimized() || !tools_->isVisible()) tools_->showNormal();
+        if (panel_->isMinimized() || !panel_->isVisible()) panel_->showNormal();
         const QWindow* handle = windowHandle();
-        QWindow* panel = tools_->windowHandle();
+        QWindow* panel = panel_->windowHandle();
         if (!panelRaised_ && handle && handle->isExposed() && panel && panel->isExposed() &&
             !StayOnTopLowered::active()) {
             // Mapped again while the main window was still minimised, the panel can come back
             // without its stay-on-top state: it is asked for once more.
-            const Qt::WindowFlags flags = tools_->windowFlags();
+            const Qt::WindowFlags flags = panel_->windowFlags();
             if (flags.testFlag(Qt::WindowStaysOnTopHint)) {
                 panel->setFlags(flags & ~Qt::WindowStaysOnTopHint);
                 panel->setFlags(flags);
             }
-            tools_->raise();
+            panel_->raise();
             panelRaised_ = true;
         }
     }
@@ -312,7 +305,7 @@ void TForm1::FormClose() {
     session_.releaseSketchSource();
     session_.release();
     // The tool panel ignores close requests; it goes with the main window.
-    if (tools_) tools_->hide();
+    if (panel_) panel_->hide();
 }
 
 void TForm1::Exit1Click() {

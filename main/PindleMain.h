@@ -15,6 +15,7 @@ class QAction;
 class QButtonGroup;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class QStatusBar;
@@ -23,8 +24,6 @@ class QToolBar;
 namespace pindle {
 
 class SpeedButton;
-class TTools;
-class TWork_area;
 
 // The main window: menus, tool bar and status bar around the multiple-document area that
 // holds the work area. It runs the commands of the menus and the tool bar on the session,
@@ -36,13 +35,12 @@ class TForm1 : public QMainWindow {
     TForm1(Platform& platform, Session& session);
     ~TForm1() override;
     // The work area (the one document window) and the tool panel, made after this window.
-    void attachWorkArea(TWork_area& workArea);
-    void attachTools(TTools& tools);
+    // Both are views of the session; this window places and minimises them with itself.
+    void attachWorkArea(QMdiSubWindow& workArea);
+    void attachPanel(QWidget& panel);
 
     Platform& platform() { return platform_; }
     Session& session() { return session_; }
-    TWork_area& workArea() { return *workArea_; }
-    TTools& tools() { return *tools_; }
 
     // Menus: File1 ("文件"), View1 ("编辑"), Help1 ("帮助").
     QMenu* File1;
@@ -141,6 +139,17 @@ class TForm1 : public QMainWindow {
 
     // Runs a handler under the error guard.
     void run(const std::function<void()>& handler);
+    // The status bar's view scale: the work area's scale, and whether it fits the picture.
+    void showViewScale(double scale, bool fits);
+
+  signals:
+    // The View menu's commands, for the work area's view scale.
+    void fitViewAsked();
+    void actualSizeViewAsked();
+    void viewInAsked();
+    void viewOutAsked();
+    // A picture was opened or pasted: it is shown whole.
+    void newPictureShown();
 
   protected:
     // A picture file dropped on the main window (or the tool panel) opens as Open would.
@@ -156,7 +165,6 @@ class TForm1 : public QMainWindow {
     void buildMenus();
     void buildToolBar();
     void buildViewMenu();
-    void showViewScale();
     // Connects a menu item and a tool-bar button to one handler.
     void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
     // Open: shows the open dialog and puts the chosen file's picture on screen; false when
@@ -183,8 +191,8 @@ class TForm1 : public QMainWindow {
     Platform& platform_;
     Session& session_;
     ToolSettings& settings_;
-    TWork_area* workArea_ = nullptr;
-    TTools* tools_ = nullptr;
+    QMdiSubWindow* workArea_ = nullptr;
+    QWidget* panel_ = nullptr;
     QButtonGroup* toolBarGroup_ = nullptr;
     bool shown_ = false;
     bool closing_ = false;  // FormClose has run: the panel stays hidden

@@ -15,8 +15,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
@@ -36,10 +34,10 @@ QString localFileOf(const QMimeData& data) {
 
 }  // namespace
 
-void TForm1::attachTools(TTools& tools) {
-    tools_ = &tools;
-    tools.setAcceptDrops(true);
-    tools.installEventFilter(this);
+void TForm1::attachPanel(QWidget& panel) {
+    panel_ = &panel;
+    panel.setAcceptDrops(true);
+    panel.installEventFilter(this);
 }
 
 void TForm1::Copy1Click() {
@@ -105,7 +103,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 // Drops on the tool panel are taken as drops on this window.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (tools_ && watched == tools_) {
+    if (panel_ && watched == panel_) {
         if (event->type() == QEvent::DragEnter) {
             dragEnterEvent(static_cast<QDragEnterEvent*>(event));
             return true;

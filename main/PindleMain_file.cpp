@@ -8,8 +8,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 
@@ -60,9 +58,9 @@ bool TForm1::showFile(const QString& fileName) {
 // The pictures let go here (the earlier history, restore point and sketch) are handed back
 // to the system.
 void TForm1::openedPicture() {
-    workArea_->showNewPicture();
+    emit newPictureShown();
     session_.setRestorePicture(session_.picture());
-    tools_->setPage(0);
+    session_.turnToPage(0);
     resetHistory();
     markSaved();
     returnFreedMemory();

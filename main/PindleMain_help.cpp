@@ -3,8 +3,8 @@
 #include <QUrl>
 
 #include "main/HelpPages.h"
-#include "main/PindleApplication.h"
 #include "main/PindleMain.h"
+#include "main/ProgramLanguage.h"
 #include "platform/Platform.h"
 
 namespace pindle {

@@ -5,8 +5,7 @@
 #include "picture/MemoryReuse.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "tools/SpeedButton.h"
-#include "tools/Tools_s.h"
+#include "platform/SpeedButton.h"
 
 namespace pindle {
 
@@ -30,7 +29,7 @@ void TForm1::showHistoryState() {
 void TForm1::RenewClick() {
     if (!confirmDiscard()) return;
     session_.setPicture(session_.restorepicture());
-    tools_->setPage(0);
+    session_.turnToPage(0);
     session_.resetHistory();
     returnFreedMemory();
 }

@@ -8,7 +8,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
-#include "workarea/Work_area_s.h"
 
 namespace pindle {
 

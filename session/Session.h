@@ -39,6 +39,8 @@ class Session : public QObject {
     // marking colour.
     int page() const { return page_; }
     void setPage(int page) { page_ = page; }
+    // Asks the tool panel to turn to a page (as if the user had), running its page change.
+    void turnToPage(int page) { emit pageWanted(page); }
     int trackBar(int number) const { return trackBars_.at(std::size_t(number - 1)); }
     void setTrackBar(int number, int position) {
         trackBars_.at(std::size_t(number - 1)) = position;
@@ -140,6 +142,7 @@ class Session : public QObject {
     void facesChanged();
     void markingColourChosen();
     void hintChanged(const QString& hint);
+    void pageWanted(int page);
     void toolChanged();
     // The progress's position or maximum changed.
     void progressChanged();

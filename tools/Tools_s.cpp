@@ -14,8 +14,8 @@
 
 #include "picture/Colour.h"
 #include "platform/DesktopWindows.h"
+#include "platform/SpeedButton.h"
 #include "session/Session.h"
-#include "tools/SpeedButton.h"
 
 namespace pindle {
 
@@ -125,6 +125,7 @@ TTools::TTools(Platform& platform, Session& session, QWidget* owner)
     ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1Widget->setGeometry(0, 251, 228, 17);
     connect(&session_, &Session::progressChanged, this, [this] { ProgressBar1.mirror(); });
+    connect(&session_, &Session::pageWanted, this, &TTools::setPage);
     ProgressBar1.setMaximum(500);
     ProgressBar1.setPosition(0);
 

@@ -10,9 +10,9 @@
 #include "picture/Precision.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
+#include "platform/SpeedButton.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
-#include "tools/SpeedButton.h"
 #include "tools/Tools_s.h"
 
 namespace pindle {

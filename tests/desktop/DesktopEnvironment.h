@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include "main/PindleApplication.h"
+#include "app/PindleApplication.h"
 #include "tests/desktop/XDesktop.h"
 
 namespace pindle::test {

@@ -16,7 +16,7 @@
 #include "main/PindleMain.h"
 #include "platform/QtPlatform.h"
 #include "tests/desktop/DesktopEnvironment.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 

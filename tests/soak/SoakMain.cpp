@@ -22,11 +22,11 @@
 #include <string>
 
 #include "files/Writers.h"
-#include "main/PindleApplication.h"
+#include "app/PindleApplication.h"
 #include "main/PindleMain.h"
 #include "picture/MemoryReuse.h"
 #include "platform/ScriptedPlatform.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "tools/Tools_s.h"
 #include "workarea/PictureControl.h"
 #include "workarea/Work_area_s.h"

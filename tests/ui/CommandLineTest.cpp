@@ -13,7 +13,7 @@
 #include "files/PictureFiles.h"
 #include "main/CommandLine.h"
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <functional>
 
-#include "main/PindleApplication.h"
+#include "app/PindleApplication.h"
 #include "platform/DesktopWindows.h"
 #include "platform/DialogStacking.h"
 #include "platform/QtPlatform.h"

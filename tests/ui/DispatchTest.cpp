@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"

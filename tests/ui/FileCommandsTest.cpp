@@ -19,7 +19,7 @@
 #include "files/PictureFiles.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {
@@ -423,7 +423,7 @@ TEST_F(FileCommandsTest, FailedSaveReportsAndKeepsTheOldFile) {
     }
     // A picture libjpeg cannot encode (wider than 65500) fails while the new file is being
     // written: the old file of that name is still there, whole, with nothing left beside it.
-    form().workArea().setPicture(Picture(70000, 2));
+    work().setPicture(Picture(70000, 2));
     platform.answerSaveFile(FileChoice{old, 1});
     platform.answerYesNo(true);
     form().Save1->trigger();

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "session/Recipe.h"
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <QToolBar>
 
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "warp/Bulge.h"
 
 namespace pindle::test {

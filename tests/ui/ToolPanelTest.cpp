@@ -10,7 +10,7 @@
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
 #include "warp/Wave.h"
 

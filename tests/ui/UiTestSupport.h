@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/PindleApplication.h"
+#include "app/PindleApplication.h"
 #include "main/PindleMain.h"
 #include "picture/Picture.h"
 #include "platform/ScriptedPlatform.h"

@@ -10,7 +10,7 @@
 
 #include "files/QtPicture.h"
 #include "tests/ui/UiTestSupport.h"
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 #include "workarea/PictureImage.h"
 
 namespace pindle::test {

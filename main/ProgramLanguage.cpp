@@ -1,23 +1,21 @@
-#include "main/PindleApplication.h"
+#include "main/ProgramLanguage.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QWidget>
 
-#include "main/PindleMain.h"
-#include "platform/DesktopWindows.h"
-#include "tools/Tools_s.h"
-#include "workarea/Work_area_s.h"
-
-// Resources of a static library are registered by hand.
+// Resources of a static library are registered by hand, outside any namespace.
 static void registerResources() {
     Q_INIT_RESOURCE(pindle);
 }
 
 namespace pindle {
+
+void registerProgramResources() {
+    registerResources();
+}
 
 void useProgramFont() {
     QFont font(QStringLiteral("sans-serif"));
@@ -80,28 +78,6 @@ bool useProgramLanguage(Language language) {
     if (qtChinese) QCoreApplication::removeTranslator(qtChinese);
     if (programEnglish) QCoreApplication::installTranslator(programEnglish);
     return programEnglish != nullptr;
-}
-
-PindleApplication::PindleApplication(Platform& platform) {
-    registerResources();
-    form1 = std::make_unique<TForm1>(platform, session);
-    workArea = new TWork_area(platform, session);
-    form1->attachWorkArea(*workArea);
-    tools = new TTools(platform, session, form1.get());
-    form1->attachTools(*tools);
-}
-
-PindleApplication::~PindleApplication() = default;
-
-// The tool panel is shown first, as it is made; the main window is shown last, so that it
-// finds the other windows in place when its show handler runs and is the active window
-// when the user starts.
-void PindleApplication::start() {
-    const QRect main(5, 10, 885, 611);
-    tools->show();
-    placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
-    form1->show();
-    placeWindow(form1.get(), main);
 }
 
 }  // namespace pindle

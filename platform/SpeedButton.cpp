@@ -1,4 +1,4 @@
-#include "tools/SpeedButton.h"
+#include "platform/SpeedButton.h"
 
 #include <qdrawutil.h>
 #include <QGuiApplication>

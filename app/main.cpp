@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/PindleApplication.h"
 #include "main/CommandLine.h"
 #include "main/HelpPages.h"
-#include "main/PindleApplication.h"
 #include "main/PindleMain.h"
 #include "picture/MemoryReuse.h"
 #include "platform/QtPlatform.h"

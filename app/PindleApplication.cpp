@@ -1,0 +1,48 @@
+#include "app/PindleApplication.h"
+
+#include <QWidget>
+
+#include "main/PindleMain.h"
+#include "platform/DesktopWindows.h"
+#include "tools/Tools_s.h"
+#include "workarea/Work_area_s.h"
+
+namespace pindle {
+
+PindleApplication::PindleApplication(Platform& platform) {
+    registerProgramResources();
+    form1 = std::make_unique<TForm1>(platform, session);
+    workArea = new TWork_area(platform, session);
+    form1->attachWorkArea(*workArea);
+    tools = new TTools(platform, session, form1.get());
+    form1->attachPanel(*tools);
+
+    // The main window's View menu drives the work area's view scale and shows it; a picture
+    // opened or pasted is shown whole.
+    TForm1* main = form1.get();
+    TWork_area* work = workArea;
+    QObject::connect(main, &TForm1::fitViewAsked, work, [work] { work->fitView(); });
+    QObject::connect(main, &TForm1::actualSizeViewAsked, work, [work] { work->actualSizeView(); });
+    QObject::connect(main, &TForm1::viewInAsked, work, [work] { work->zoomViewIn(); });
+    QObject::connect(main, &TForm1::viewOutAsked, work, [work] { work->zoomViewOut(); });
+    QObject::connect(main, &TForm1::newPictureShown, work, [work] { work->showNewPicture(); });
+    work->onViewScaleChanged = [main, work] {
+        main->showViewScale(work->viewScale(), work->viewFits());
+    };
+    work->onViewScaleChanged();
+}
+
+PindleApplication::~PindleApplication() = default;
+
+// The tool panel is shown first, as it is made; the main window is shown last, so that it
+// finds the other windows in place when its show handler runs and is the active window
+// when the user starts.
+void PindleApplication::start() {
+    const QRect main(5, 10, 885, 611);
+    tools->show();
+    placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
+    form1->show();
+    placeWindow(form1.get(), main);
+}
+
+}  // namespace pindle
