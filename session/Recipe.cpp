@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "workarea/marking/DashedLine.h"
-#include "workarea/marking/PenDisc.h"
-#include "workarea/marking/QtColour.h"
-#include "workarea/marking/TextStamp.h"
+#include "marks/DashedLine.h"
+#include "marks/PenDisc.h"
+#include "marks/QtColour.h"
+#include "marks/TextStamp.h"
 
 namespace pindle {
 

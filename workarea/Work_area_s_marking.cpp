@@ -14,12 +14,12 @@
 #include "session/ToolSettings.h"
 #include "warp/WarpPass.h"
 #include "workarea/Work_area_s.h"
-#include "workarea/marking/DashedLine.h"
+#include "marks/DashedLine.h"
 #include "workarea/marking/PenCursor.h"
-#include "workarea/marking/PenDisc.h"
+#include "marks/PenDisc.h"
 #include "workarea/marking/PointerCircle.h"
-#include "workarea/marking/QtColour.h"
-#include "workarea/marking/TextStamp.h"
+#include "marks/QtColour.h"
+#include "marks/TextStamp.h"
 
 namespace pindle {
 

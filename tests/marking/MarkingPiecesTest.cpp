@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "picture/Picture.h"
-#include "workarea/marking/DashedLine.h"
+#include "marks/DashedLine.h"
 #include "workarea/marking/PenCursor.h"
-#include "workarea/marking/PenDisc.h"
-#include "workarea/marking/QtColour.h"
-#include "workarea/marking/TextStamp.h"
+#include "marks/PenDisc.h"
+#include "marks/QtColour.h"
+#include "marks/TextStamp.h"
 
 namespace pindle {
 namespace {

@@ -17,11 +17,11 @@
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
 #include "warp/Bulge.h"
-#include "workarea/marking/DashedLine.h"
+#include "marks/DashedLine.h"
 #include "workarea/marking/PenCursor.h"
-#include "workarea/marking/PenDisc.h"
+#include "marks/PenDisc.h"
 #include "workarea/marking/PointerCircle.h"
-#include "workarea/marking/TextStamp.h"
+#include "marks/TextStamp.h"
 
 namespace pindle::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "workarea/marking/PenDisc.h"
+#include "marks/PenDisc.h"
 
 #include <algorithm>
 #include <cmath>

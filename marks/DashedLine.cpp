@@ -1,4 +1,4 @@
-#include "workarea/marking/DashedLine.h"
+#include "marks/DashedLine.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "workarea/marking/TextStamp.h"
+#include "marks/TextStamp.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "workarea/marking/QtColour.h"
+#include "marks/QtColour.h"
 
 namespace pindle {
 
