@@ -12,6 +12,7 @@
 #include "picture/Picture.h"
 #include "workarea/PictureControl.h"
 
+class QFont;
 class QLabel;
 class QScrollArea;
 class QSlider;
@@ -145,6 +146,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool memoEvent(QWidget* target, QEvent* event);
     QColor markingColour() const;
+    QFont pictureFont(const QFont& shown) const;
     void erasecircle();
     void drawcircle();
     void circleStep(int X, int Y);

@@ -9,17 +9,17 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "marks/DashedLine.h"
+#include "marks/PenDisc.h"
+#include "marks/QtColour.h"
+#include "marks/TextStamp.h"
 #include "platform/Platform.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
 #include "warp/WarpPass.h"
 #include "workarea/Work_area_s.h"
-#include "marks/DashedLine.h"
 #include "workarea/marking/PenCursor.h"
-#include "marks/PenDisc.h"
 #include "workarea/marking/PointerCircle.h"
-#include "marks/QtColour.h"
-#include "marks/TextStamp.h"
 
 namespace pindle {
 
@@ -364,30 +364,45 @@ void TWork_area::Memo1MouseUp(Qt::MouseButton Button, ShiftState, int X, int Y) 
     memosize = false;
 }
 
+// The font the box shows on the screen, in picture pixels: at a view scale other than 1:1
+// the stamped text is as large in the picture as the box showed it over the picture.
+QFont TWork_area::pictureFont(const QFont& shown) const {
+    const double scale = viewScale();
+    if (scale == 1.0) return shown;
+    QFont font = shown;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() / scale))));
+    else
+        font.setPointSizeF(font.pointSizeF() / scale);
+    return font;
+}
+
 // Stamps the text: the label takes the box's text and font, the box goes, and the pixels
 // of the label's text in exactly the font's colour go into the picture. The label's look is
 // rendered offscreen without antialiasing, never read back from the screen.
 void TWork_area::Memo1DblClick() {
     const QString text = Memo1->toPlainText();
-    const QFont font = Memo1->font();
+    const QFont shown = Memo1->font();
     const QColor colour = memoFontColour();
     Label1->setText(text);
-    Label1->setFont(font);
+    Label1->setFont(shown);
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, colour);
     Label1->setPalette(palette);
-    Label1->resize(textLabelSize(text, font));
+    Label1->resize(textLabelSize(text, shown));
     Label1->show();
     Memo1->hide();
 
     Picture stamped = picture();
-    // The box's place on the view, in picture pixels.
+    // The box's place on the view, in picture pixels, and its text at the picture's size.
     const QPoint at = Image1->toPicture(Label1->pos() - Image1->pos());
-    stampText(stamped, text, font, colour, Label1->size(), at.x(), at.y());
+    const QFont font = pictureFont(shown);
+    const QSize size = font == shown ? Label1->size() : textLabelSize(text, font);
+    stampText(stamped, text, font, colour, size, at.x(), at.y());
     setPicture(std::move(stamped));
     RecipeMark mark{RecipeMark::Kind::Text, fromQColor(colour), 0,
                     {{at.x(), at.y()}},     text.toStdString(), font.toString().toStdString(),
-                    Label1->width(),        Label1->height()};
+                    size.width(),           size.height()};
     session_.recipeRecorder().marked(mark, picture().width(), picture().height());
     Label1->hide();
     session_.backup();

@@ -13,15 +13,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/ui/UiTestSupport.h"
+#include "marks/DashedLine.h"
+#include "marks/PenDisc.h"
+#include "marks/TextStamp.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
+#include "tests/ui/UiTestSupport.h"
 #include "warp/Bulge.h"
-#include "marks/DashedLine.h"
 #include "workarea/marking/PenCursor.h"
-#include "marks/PenDisc.h"
 #include "workarea/marking/PointerCircle.h"
-#include "marks/TextStamp.h"
 
 namespace pindle::test {
 namespace {
@@ -453,6 +453,28 @@ TEST_F(MarkingTest, StampWithoutTypingStampsTheHint) {
     EXPECT_EQ(undos(), 1);
     form().Undo1Click();
     EXPECT_EQ(picture(), original);
+}
+
+// At another view scale the box shows its text over the reduced or enlarged picture; the
+// stamped text is as large in the picture as it looked there.
+TEST_F(MarkingTest, TextAtAnotherViewScaleIsStampedAsTheBoxShowedIt) {
+    toPage(3);
+    clickButton(tools().SpeedButton13);
+    work().setViewScale(0.5);
+    click({30, 40});
+    QFont shown(QStringLiteral("Sans Serif"));
+    shown.setPixelSize(20);
+    work().Memo1->setFont(shown);
+    work().Memo1->setPlainText(QStringLiteral("Ab"));
+    const QPoint at = work().Image1->toPicture(work().Memo1->pos() - work().Image1->pos());
+    const Picture original = picture();
+    memoDoubleClick({100, 30});
+    QFont inPicture = shown;
+    inPicture.setPixelSize(40);
+    Picture expected = original;
+    stampText(expected, QStringLiteral("Ab"), inPicture, Qt::red,
+              textLabelSize(QStringLiteral("Ab"), inPicture), at.x(), at.y());
+    EXPECT_TRUE(samePicture(picture(), expected, "stamp-scaled"));
 }
 
 TEST_F(MarkingTest, FontDialogColourIsStampedExactly) {
