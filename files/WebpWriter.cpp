@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/ExifBlock.h"
 #include "files/FileErrors.h"
 #include "files/Writers.h"
+#include "files/XmpPacket.h"
 
 namespace pindle::files {
 
@@ -24,33 +26,6 @@ struct WebpFree {
 struct MuxDelete {
     void operator()(WebPMux* m) const { WebPMuxDelete(m); }
 };
-
-// The EXIF block with its orientation (tag 0x0112 of the first IFD) set to 1: the pixels
-// are written upright. A block that cannot be read is left as it is.
-std::vector<std::uint8_t> uprightExif(std::vector<std::uint8_t> exif) {
-    const std::size_t n = exif.size();
-    if (n < 8) return exif;
-    const bool little = exif[0] == 'I' && exif[1] == 'I';
-    if (!little && !(exif[0] == 'M' && exif[1] == 'M')) return exif;
-    auto u16 = [&](std::size_t at) -> unsigned {
-        return little ? exif[at] | exif[at + 1] << 8 : exif[at] << 8 | exif[at + 1];
-    };
-    const std::size_t ifd = little ? (std::size_t{exif[4]} | std::size_t{exif[5]} << 8 |
-                                      std::size_t{exif[6]} << 16 | std::size_t{exif[7]} << 24)
-                                   : (std::size_t{exif[4]} << 24 | std::size_t{exif[5]} << 16 |
-                                      std::size_t{exif[6]} << 8 | std::size_t{exif[7]});
-    if (ifd < 8 || ifd > n - 2) return exif;
-    const unsigned count = u16(ifd);
-    for (unsigned i = 0; i < count; ++i) {
-        const std::size_t entry = ifd + 2 + std::size_t{i} * 12;
-        if (entry + 12 > n) break;
-        if (u16(entry) == 0x0112 && u16(entry + 2) == 3) {
-            exif[entry + 8] = little ? 1 : 0;
-            exif[entry + 9] = little ? 0 : 1;
-        }
-    }
-    return exif;
-}
 
 }  // namespace
 
@@ -72,17 +47,19 @@ void writeWebp(const Picture& picture, std::FILE* out, const PhotoMetadata& meta
 
     WebPData assembled{encoded, size};
     WebPData muxed{nullptr, 0};
-    if (!metadata.exif.empty() || !metadata.xmp.empty()) {
+    // The photo's EXIF and XMP as the JPEG writer keeps them: orientation 1, since the pixels
+    // are written upright, and no thumbnail of the picture as it came.
+    const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif);
+    const std::vector<std::uint8_t> xmp = xmpForSaving(metadata.xmp);
+    if (!exif.empty() || !xmp.empty()) {
         std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
         if (!mux) throw std::bad_alloc();
-        const std::vector<std::uint8_t> exif = uprightExif(metadata.exif);
         const WebPData image{encoded, size};
         const WebPData exifData{exif.data(), exif.size()};
-        const WebPData xmpData{metadata.xmp.data(), metadata.xmp.size()};
+        const WebPData xmpData{xmp.data(), xmp.size()};
         if (WebPMuxSetImage(mux.get(), &image, 0) != WEBP_MUX_OK ||
             (!exif.empty() && WebPMuxSetChunk(mux.get(), "EXIF", &exifData, 1) != WEBP_MUX_OK) ||
-            (!metadata.xmp.empty() &&
-             WebPMuxSetChunk(mux.get(), "XMP ", &xmpData, 1) != WEBP_MUX_OK) ||
+            (!xmp.empty() && WebPMuxSetChunk(mux.get(), "XMP ", &xmpData, 1) != WEBP_MUX_OK) ||
             WebPMuxAssemble(mux.get(), &muxed) != WEBP_MUX_OK)
             throw FileError("The WebP file cannot be put together");
         assembled = muxed;

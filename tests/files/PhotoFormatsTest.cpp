@@ -10,11 +10,13 @@
 
 #include "FileTestSupport.h"
 #include "files/ByteSource.h"
+#include "files/ExifBlock.h"
 #include "files/NclxProfile.h"
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
 #include "files/Readers.h"
 #include "files/Writers.h"
+#include "files/XmpPacket.h"
 
 namespace pindle {
 namespace {
@@ -495,8 +497,8 @@ TEST(PhotoBatch, ConvertsAndKeepsTheMetadata) {
     }
     const files::Photo original = files::readPhotoFile((*corpus / cases[0].in).string());
     const files::Photo webp = files::readPhotoFile(dir / "paris.webp");
-    EXPECT_EQ(webp.metadata.xmp, original.metadata.xmp);
-    ASSERT_EQ(webp.metadata.exif.size(), original.metadata.exif.size());
+    EXPECT_EQ(webp.metadata.xmp, files::xmpForSaving(original.metadata.xmp));
+    EXPECT_EQ(webp.metadata.exif, files::exifForSaving(original.metadata.exif));
 }
 
 }  // namespace
