@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ColourProfile.h"
 #include "files/ExifBlock.h"
 #include "files/FileErrors.h"
 #include "files/Writers.h"
@@ -48,18 +49,24 @@ void writeWebp(const Picture& picture, std::FILE* out, const PhotoMetadata& meta
     WebPData assembled{encoded, size};
     WebPData muxed{nullptr, 0};
     // The photo's EXIF and XMP as the JPEG writer keeps them: orientation 1, since the pixels
-    // are written upright, and no thumbnail of the picture as it came.
+    // are written upright, and no thumbnail of the picture as it came. The colour space is
+    // said to be sRGB by the EXIF tag where the photo had one, else by an sRGB profile.
     const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif);
     const std::vector<std::uint8_t> xmp = xmpForSaving(metadata.xmp);
     if (!exif.empty() || !xmp.empty()) {
         std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
         if (!mux) throw std::bad_alloc();
+        const std::vector<std::uint8_t>& srgb = srgbProfileBytes();
+        const bool saysSrgb = !exif.empty() && exifHasColourSpace(metadata.exif);
         const WebPData image{encoded, size};
         const WebPData exifData{exif.data(), exif.size()};
         const WebPData xmpData{xmp.data(), xmp.size()};
+        const WebPData profileData{srgb.data(), srgb.size()};
         if (WebPMuxSetImage(mux.get(), &image, 0) != WEBP_MUX_OK ||
             (!exif.empty() && WebPMuxSetChunk(mux.get(), "EXIF", &exifData, 1) != WEBP_MUX_OK) ||
             (!xmp.empty() && WebPMuxSetChunk(mux.get(), "XMP ", &xmpData, 1) != WEBP_MUX_OK) ||
+            (!saysSrgb && !srgb.empty() &&
+             WebPMuxSetChunk(mux.get(), "ICCP", &profileData, 1) != WEBP_MUX_OK) ||
             WebPMuxAssemble(mux.get(), &muxed) != WEBP_MUX_OK)
             throw FileError("The WebP file cannot be put together");
         assembled = muxed;

@@ -95,22 +95,30 @@ TEST_F(PhotoMetadata, ExifAndXmpSurviveASaveUprightWithoutThumbnail) {
 }
 
 // A WebP keeps the same EXIF and XMP as a JPEG: upright, without the thumbnail of the
-// picture as it came.
+// picture as it came, sRGB said once.
 TEST_F(PhotoMetadata, WebpKeepsTheExifAndXmpUprightWithoutThumbnail) {
-    files::InputFile file(cameraFile(true));
-    const files::Photo photo = files::readJpegPhoto(file);
-    const std::string saved = dir_ / "saved.webp";
-    files::writeFileSafely(
-        saved, [&](std::FILE* out) { files::writeWebp(photo.picture, out, photo.metadata); });
-    const QJsonObject t = tags(saved);
-    EXPECT_EQ(t["EXIF:Make"].toString(), "Pindlecam");
-    EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
-    EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
-    EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
-    EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
-    EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
-    EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
-    EXPECT_EQ(files::readPhotoFile(saved).picture.width(), 80);
+    for (bool colourSpace : {true, false}) {
+        files::InputFile file(cameraFile(colourSpace));
+        const files::Photo photo = files::readJpegPhoto(file);
+        const std::string saved = dir_ / "saved.webp";
+        files::writeFileSafely(
+            saved, [&](std::FILE* out) { files::writeWebp(photo.picture, out, photo.metadata); });
+        const QJsonObject t = tags(saved);
+        EXPECT_EQ(t["EXIF:Make"].toString(), "Pindlecam");
+        EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
+        EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
+        EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
+        EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
+        EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
+        EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
+        if (colourSpace) {
+            EXPECT_EQ(t["EXIF:ColorSpace"].toInt(), 1);
+            EXPECT_FALSE(t.contains("ICC_Profile:ProfileDescription"));
+        } else {
+            EXPECT_TRUE(t["ICC_Profile:ProfileDescription"].toString().contains("sRGB"));
+        }
+        EXPECT_EQ(files::readPhotoFile(saved).picture.width(), 80);
+    }
 }
 
 TEST_F(PhotoMetadata, PicturesWithoutMetadataSaveAsBefore) {
