@@ -231,12 +231,12 @@ void TTools::shareWithSession() {
                 [this, number](int position) { session_.setTrackBar(number, position); });
     }
     session_.setPage(page());
-    shareMarkingColour();
+    session_.setMarkingColour(swatchColour());
 }
 
-void TTools::shareMarkingColour() {
+Colour TTools::swatchColour() const {
     const QColor colour = markingColour().toRgb();
-    session_.setMarkingColour(rgb(colour.red(), colour.green(), colour.blue()));
+    return rgb(colour.red(), colour.green(), colour.blue());
 }
 
 void TTools::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "faces/FaceAdjustments.h"
+#include "picture/Colour.h"
 #include "tools/ProgressBar.h"
 
 class QButtonGroup;
@@ -142,7 +143,8 @@ class TTools : public QWidget {
     void setFaceSliders(const faces::FaceSliders& sliders);
     void connectHandlers();
     void shareWithSession();
-    void shareMarkingColour();
+    // The marking colour as the picture's colour.
+    Colour swatchColour() const;
     // Connects a signal to a handler run under the error guard.
     template <typename Signal, typename Sender>
     void handle(Sender* sender, Signal signal, void (TTools::*handler)());

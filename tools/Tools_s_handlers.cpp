@@ -208,8 +208,7 @@ void TTools::Panel2Click() {
         swatch.setColor(QPalette::Window, *chosen);
         Panel2->setPalette(swatch);
     }
-    shareMarkingColour();
-    session_.chooseMarkingColour(session_.markingColour());
+    session_.chooseMarkingColour(swatchColour());
 }
 
 void TTools::Button1Click() {
