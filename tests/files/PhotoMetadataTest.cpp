@@ -58,67 +58,49 @@ class PhotoMetadata : public ::testing::Test {
     TempDir dir_;
 };
 
+// JPEG and WebP keep the same EXIF and XMP: upright, without the thumbnail of the picture as
+// it came, sRGB said once.
 TEST_F(PhotoMetadata, ExifAndXmpSurviveASaveUprightWithoutThumbnail) {
-    for (bool colourSpace : {true, false}) {
-        files::InputFile file(cameraFile(colourSpace));
-        const files::Photo photo = files::readJpegPhoto(file);
-        ASSERT_EQ(photo.picture.width(), 80) << "upright";
-        ASSERT_FALSE(photo.metadata.exif.empty());
-        ASSERT_FALSE(photo.metadata.xmp.empty());
-        const std::string saved = dir_ / "saved.jpg";
-        save(saved, photo.picture, photo.metadata);
+    for (const char* ending : {"jpg", "webp"})
+        for (bool colourSpace : {true, false}) {
+            SCOPED_TRACE(std::string(ending) + (colourSpace ? " with" : " without") +
+                         " colour space");
+            files::InputFile file(cameraFile(colourSpace));
+            const files::Photo photo = files::readJpegPhoto(file);
+            ASSERT_EQ(photo.picture.width(), 80) << "upright";
+            ASSERT_FALSE(photo.metadata.exif.empty());
+            ASSERT_FALSE(photo.metadata.xmp.empty());
+            const std::string saved = dir_ / (std::string("saved.") + ending);
+            files::writeFileSafely(saved, [&](std::FILE* out) {
+                if (std::string(ending) == "jpg")
+                    files::writeJpeg(photo.picture, out, photo.metadata);
+                else
+                    files::writeWebp(photo.picture, out, photo.metadata);
+            });
 
-        const QJsonObject t = tags(saved);
-        EXPECT_EQ(t["EXIF:Make"].toString(), "Pindlecam");
-        EXPECT_EQ(t["EXIF:Model"].toString(), "P 1");
-        EXPECT_EQ(t["EXIF:DateTimeOriginal"].toString(), "2024:05:01 10:20:30");
-        EXPECT_NEAR(t["EXIF:GPSLatitude"].toDouble(), 48.8566, 1e-4);
-        EXPECT_NEAR(t["EXIF:GPSLongitude"].toDouble(), 2.3522, 1e-4);
-        EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
-        EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
-        EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
-        EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
-        EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
-        EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
-        EXPECT_EQ(t["File:Warning"].toString(), "");
-        // sRGB said once: by the EXIF tag where the camera wrote one, else by a profile.
-        if (colourSpace) {
-            EXPECT_EQ(t["EXIF:ColorSpace"].toInt(), 1);
-            EXPECT_FALSE(t.contains("ICC_Profile:ProfileDescription"));
-        } else {
-            EXPECT_TRUE(t["ICC_Profile:ProfileDescription"].toString().contains("sRGB"));
+            const QJsonObject t = tags(saved);
+            EXPECT_EQ(t["EXIF:Make"].toString(), "Pindlecam");
+            EXPECT_EQ(t["EXIF:Model"].toString(), "P 1");
+            EXPECT_EQ(t["EXIF:DateTimeOriginal"].toString(), "2024:05:01 10:20:30");
+            EXPECT_NEAR(t["EXIF:GPSLatitude"].toDouble(), 48.8566, 1e-4);
+            EXPECT_NEAR(t["EXIF:GPSLongitude"].toDouble(), 2.3522, 1e-4);
+            EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
+            EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
+            EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
+            EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
+            EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
+            EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
+            EXPECT_EQ(t["File:Warning"].toString(), "");
+            // sRGB said once: by the EXIF tag where the camera wrote one, else by a profile.
+            if (colourSpace) {
+                EXPECT_EQ(t["EXIF:ColorSpace"].toInt(), 1);
+                EXPECT_FALSE(t.contains("ICC_Profile:ProfileDescription"));
+            } else {
+                EXPECT_TRUE(t["ICC_Profile:ProfileDescription"].toString().contains("sRGB"));
+            }
+            // Read again, it is upright as saved and stays so.
+            EXPECT_EQ(files::readPhotoFile(saved).picture.width(), 80);
         }
-        // Read again, it is upright as saved and stays so.
-        files::InputFile again(saved);
-        EXPECT_EQ(files::readJpeg(again).width(), 80);
-    }
-}
-
-// A WebP keeps the same EXIF and XMP as a JPEG: upright, without the thumbnail of the
-// picture as it came, sRGB said once.
-TEST_F(PhotoMetadata, WebpKeepsTheExifAndXmpUprightWithoutThumbnail) {
-    for (bool colourSpace : {true, false}) {
-        files::InputFile file(cameraFile(colourSpace));
-        const files::Photo photo = files::readJpegPhoto(file);
-        const std::string saved = dir_ / "saved.webp";
-        files::writeFileSafely(
-            saved, [&](std::FILE* out) { files::writeWebp(photo.picture, out, photo.metadata); });
-        const QJsonObject t = tags(saved);
-        EXPECT_EQ(t["EXIF:Make"].toString(), "Pindlecam");
-        EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
-        EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
-        EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
-        EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
-        EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");
-        EXPECT_EQ(t["XMP:Orientation"].toInt(), 1);
-        if (colourSpace) {
-            EXPECT_EQ(t["EXIF:ColorSpace"].toInt(), 1);
-            EXPECT_FALSE(t.contains("ICC_Profile:ProfileDescription"));
-        } else {
-            EXPECT_TRUE(t["ICC_Profile:ProfileDescription"].toString().contains("sRGB"));
-        }
-        EXPECT_EQ(files::readPhotoFile(saved).picture.width(), 80);
-    }
 }
 
 TEST_F(PhotoMetadata, PicturesWithoutMetadataSaveAsBefore) {
