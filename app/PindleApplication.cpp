@@ -34,15 +34,14 @@ PindleApplication::PindleApplication(Platform& platform) {
 
 PindleApplication::~PindleApplication() = default;
 
-// The tool panel is shown first, as it is made; the main window is shown last, so that it
-// finds the other windows in place when its show handler runs and is the active window
-// when the user starts.
+// The main window is shown first: the window manager takes the panel as a window of the
+// main window only when the main window is on the desktop by the time the panel comes.
 void PindleApplication::start() {
     const QRect main(5, 10, 885, 611);
-    tools->show();
-    placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
     form1->show();
     placeWindow(form1.get(), main);
+    tools->show();
+    placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
 }
 
 }  // namespace pindle

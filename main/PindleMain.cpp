@@ -11,11 +11,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
-#include <QWindow>
 
-#include "platform/DialogStacking.h"
 #include "platform/ErrorGuard.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
@@ -252,56 +249,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The tool panel belongs with the main window: it goes when the main window is minimised
-// (window managers leave a tool window without a minimise button where it is), and whenever
-// the main window is restored or activated, a panel that was minimised or hidden shows again.
-void TForm1::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (!panel_ || !shown_ || closing_) return;
-    if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::ActivationChange)
-        return;
-    if (isMinimized()) {
-        if (event->type() == QEvent::WindowStateChange) panel_->hide();
-    } else if (isVisible() && (panel_->isMinimized() || !panel_->isVisible())) {
-        panel_->showNormal();
-        panelLooks_ = 0;
-        panelRaised_ = false;
-        followPanel();
-    }
-}
-
-// The panel is shown when the main window is asked back, which can be before the window
-// manager has brought the main window back: it may then minimise the panel with it, or map
-// the main window over it. For two seconds after, the panel is shown again if it is not, and
-// put on top once when both are on screen (not while a dialog is open, which stays above
-// the panel).
-void TForm1::followPanel() {
-    constexpr int kLooks = 40;
-    constexpr int kLookMs = 50;
-    if (!panel_ || closing_ || isMinimized() || !isVisible() || panelLooks_ >= kLooks) return;
-    ++panelLooks_;
-    if (panelLooks_ > 1) {
-        if (panel_->isMinimized() || !panel_->isVisible()) panel_->showNormal();
-        const QWindow* handle = windowHandle();
-        QWindow* panel = panel_->windowHandle();
-        if (!panelRaised_ && handle && handle->isExposed() && panel && panel->isExposed() &&
-            !StayOnTopLowered::active()) {
-            // Mapped again while the main window was still minimised, the panel can come back
-            // without its stay-on-top state: it is asked for once more.
-            const Qt::WindowFlags flags = panel_->windowFlags();
-            if (flags.testFlag(Qt::WindowStaysOnTopHint)) {
-                panel->setFlags(flags & ~Qt::WindowStaysOnTopHint);
-                panel->setFlags(flags);
-            }
-            panel_->raise();
-            panelRaised_ = true;
-        }
-    }
-    QTimer::singleShot(kLookMs, this, [this] { followPanel(); });
-}
-
 void TForm1::FormClose() {
-    closing_ = true;
     session_.releaseSketchSource();
     session_.release();
     // The tool panel ignores close requests; it goes with the main window.

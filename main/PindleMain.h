@@ -158,10 +158,8 @@ class TForm1 : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
   private:
-    void followPanel();
     void buildMenus();
     void buildToolBar();
     void buildViewMenu();
@@ -195,11 +193,6 @@ class TForm1 : public QMainWindow {
     QWidget* panel_ = nullptr;
     QButtonGroup* toolBarGroup_ = nullptr;
     bool shown_ = false;
-    bool closing_ = false;  // FormClose has run: the panel stays hidden
-    // Looks at the panel again for a while after the main window came back: see
-    // followPanel().
-    int panelLooks_ = 0;
-    bool panelRaised_ = false;
 
     // What the open and save dialogs show next: the name and the filter entry chosen last.
     FileChoice openChoice_;

@@ -14,11 +14,6 @@ namespace pindle {
 
 namespace {
 
-// The X11 platform reads a window's extra window-manager types from this property; 8 is
-// the torn-off tool bar type, written before the type the window's flags give.
-constexpr char kX11WindowTypes[] = "_q_xcb_wm_window_type";
-constexpr int kX11ToolBarType = 0x8;
-
 // How long a shown window waits for its frame before it takes the inner size as outer.
 constexpr int kFramePollMs = 50;
 constexpr int kFramePolls = 200;
@@ -129,23 +124,6 @@ class OuterGeometry : public QObject {
 };
 
 }  // namespace
-
-void markAsToolPalette(QWidget* window) {
-    QWindow* handle = window->windowHandle();
-    if (!handle) {
-        window->winId();
-        handle = window->windowHandle();
-    }
-    if (!handle) return;
-    handle->setProperty(kX11WindowTypes, kX11ToolBarType);
-    if (handle->handle()) {
-        // The native window exists already: its types are written again when its flags
-        // change, and not when they are set to what they are.
-        const Qt::WindowFlags flags = window->windowFlags();
-        handle->setFlags(flags ^ Qt::WindowDoesNotAcceptFocus);
-        handle->setFlags(flags);
-    }
-}
 
 QRect fitIntoArea(const QRect& wanted, const QRect& area) {
     QRect r = wanted;

@@ -6,11 +6,6 @@ class QWidget;
 
 namespace pindle {
 
-// Asks the window manager to treat a window as a tool palette torn off the main window:
-// a title bar but no minimise or maximise button, so that it cannot be lost. Call before the
-// window is first shown; window managers read the type when they map a window.
-void markAsToolPalette(QWidget* window);
-
 // Where a window of the outer rectangle `wanted` goes in `area` (the screen's available
 // area): moved as little as it needs to lie inside, and only if it is still larger than
 // the area, reduced to the area's size.

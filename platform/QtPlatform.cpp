@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/DialogStacking.h"
+#include "platform/ModalDialog.h"
 #include "platform/PictureFileDialog.h"
 
 namespace pindle {

@@ -13,8 +13,8 @@
 #include <QTabWidget>
 
 #include "picture/Colour.h"
-#include "platform/DesktopWindows.h"
 #include "platform/SpeedButton.h"
+#include "platform/ToolPalette.h"
 #include "session/Session.h"
 
 namespace pindle {
@@ -87,8 +87,9 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TTools::TTools(Platform& platform, Session& session, QWidget* owner)
-    : QWidget(owner,
-              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A tool window of its owner, the main window: window managers keep it above its owner
+    // and put the owner's dialogs above it.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       TabbedNotebook1(new QTabWidget(this)),
       ProgressBar1Widget(new QProgressBar(this)),
       ProgressBar1(ProgressBar1Widget, session.progress()),

@@ -15,8 +15,8 @@
 
 #include "main/PindleMain.h"
 #include "platform/QtPlatform.h"
-#include "tests/desktop/DesktopEnvironment.h"
 #include "platform/SpeedButton.h"
+#include "tests/desktop/DesktopEnvironment.h"
 #include "tools/Tools_s.h"
 #include "workarea/Work_area_s.h"
 
@@ -53,9 +53,11 @@ class DesktopTest : public ::testing::Test {
         const auto at = std::find(list.begin(), list.end(), window);
         return at == list.end() ? -1 : int(at - list.begin());
     }
+    // The panel is stacked above its main window, by the window manager's own rule for a
+    // window's tool windows: no window of the program asks to stay above all others.
     bool panelOnTop() {
-        return desktop().atoms(panel(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE") &&
-               level(panel()) > level(main());
+        return level(panel()) > level(main()) &&
+               !desktop().atoms(panel(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
     }
 
     // What the desktop showed while a dialog was open.
@@ -64,7 +66,6 @@ class DesktopTest : public ::testing::Test {
         int dialogLevel = -1;
         int panelLevel = -1;
         int mainLevel = -1;
-        bool panelAbove = true;  // the panel kept its stay-on-top state
         QString title;
     };
     // Runs `open`, which opens a modal dialog; once the window manager has stacked the
@@ -80,8 +81,6 @@ class DesktopTest : public ::testing::Test {
                 view.dialogLevel = level(dialog->winId());
                 view.panelLevel = level(panel());
                 view.mainLevel = level(main());
-                view.panelAbove =
-                    desktop().atoms(panel(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
                 view.title = desktop().title(dialog->winId());
                 dialog->reject();
                 return;
@@ -163,7 +162,7 @@ QStringList clickAt(const QPoint& global) {
             QString::number(global.y()), QStringLiteral("click"),     QStringLiteral("1")};
 }
 
-TEST_F(DesktopTest, PanelCannotBeMinimisedOrMaximisedAndStaysOnTop) {
+TEST_F(DesktopTest, PanelCannotBeMinimisedOrMaximisedAndStaysAboveTheMainWindow) {
     const QStringList allowed = desktop().atoms(panel(), "_NET_WM_ALLOWED_ACTIONS");
     ASSERT_FALSE(allowed.isEmpty());
     EXPECT_TRUE(allowed.contains("_NET_WM_ACTION_MOVE"));
@@ -171,6 +170,12 @@ TEST_F(DesktopTest, PanelCannotBeMinimisedOrMaximisedAndStaysOnTop) {
                                "_NET_WM_ACTION_MAXIMIZE_VERT"})
         EXPECT_FALSE(allowed.contains(QString::fromLatin1(action))) << action;
     EXPECT_TRUE(waitUntil([&] { return panelOnTop(); }));
+    // Clicked, the main window comes forward and takes the focus; the panel stays above it.
+    const std::unique_ptr<QProcess> click =
+        startCommand(clickAt(program->workArea->Image1->mapToGlobal(QPoint(5, 5))));
+    EXPECT_TRUE(waitUntil([&] { return click->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(waitUntil([&] { return desktop().activeWindow() == main(); }));
+    EXPECT_TRUE(panelOnTop());
     // The main window keeps its own buttons.
     EXPECT_TRUE(
         desktop().atoms(main(), "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE"));
@@ -222,7 +227,6 @@ TEST_F(DesktopTest, QuestionOpenAndFontDialogsOpenAboveThePanel) {
         ASSERT_TRUE(view.seen);
         EXPECT_GT(view.dialogLevel, view.panelLevel);
         EXPECT_GT(view.panelLevel, view.mainLevel) << "the panel stays in sight over its window";
-        EXPECT_FALSE(view.panelAbove) << "the panel stays on top while the dialog runs";
         EXPECT_FALSE(view.title.isEmpty());
         EXPECT_NE(view.title, QStringLiteral("pindle"));
         // Closed: the panel is on top again.

@@ -132,6 +132,13 @@ std::vector<unsigned long> XDesktop::stacking() {
     return longsOf(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
+unsigned long XDesktop::activeWindow() {
+    Display* d = dpy(connection_);
+    XSync(d, False);
+    const auto active = longsOf(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
 QStringList XDesktop::atoms(unsigned long window, const char* property) {
     Display* d = dpy(connection_);
     XSync(d, False);

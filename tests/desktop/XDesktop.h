@@ -25,6 +25,8 @@ class XDesktop {
 
     // The managed client windows from bottom to top (_NET_CLIENT_LIST_STACKING).
     std::vector<unsigned long> stacking();
+    // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 if none.
+    unsigned long activeWindow();
     // The names of the atoms in an atom-list property (_NET_WM_STATE, ...); empty if unset.
     QStringList atoms(unsigned long window, const char* property);
     // The window's title as the window manager reads it (_NET_WM_NAME).

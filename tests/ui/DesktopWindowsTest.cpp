@@ -1,5 +1,5 @@
-// The desktop rules that hold on any platform: where a window goes on a small screen, the
-// tool panel stepping down while the real dialogs run, Qt's dialogs in the program's language.
+// The desktop rules that hold on any platform: where a window goes on a small screen, whose
+// window each real dialog and the tool panel are, Qt's dialogs in the program's language.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,6 @@
 
 #include "app/PindleApplication.h"
 #include "platform/DesktopWindows.h"
-#include "platform/DialogStacking.h"
 #include "platform/QtPlatform.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/Tools_s.h"
@@ -53,7 +52,7 @@ TEST(FitIntoArea, MovesFirstAndReducesOnlyWhatStillDoesNotFit) {
 }
 
 // The program with the desktop's own dialogs; each dialog is closed by a timer that first
-// looks at how the tool panel stands.
+// notes the window it belongs to.
 class RealDialogsTest : public UiTest {
   protected:
     void SetUp() override {
@@ -62,107 +61,71 @@ class RealDialogsTest : public UiTest {
     }
     void TearDown() override { realProgram.reset(); }
 
-    bool panelStaysOnTop() const {
-        const QWindow* handle = realProgram->tools->windowHandle();
-        return handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
-    }
-
-    // Runs `open` and, once its dialog is up, records whether the panel was lowered, then
-    // rejects the dialog.
-    void runAndClose(const std::function<void()>& open, bool& loweredMeanwhile, bool& dialogSeen) {
-        QTimer::singleShot(0, [&] { closeWhenUp(loweredMeanwhile, dialogSeen, 200); });
+    // Runs `open` and, once its dialog is up, returns the window the dialog belongs to (its
+    // transient parent, which the window manager stacks it above), then rejects the dialog.
+    // Null when no dialog came.
+    const QWindow* ownerOfDialog(const std::function<void()>& open) {
+        const QWindow* owner = nullptr;
+        bool seen = false;
+        QTimer::singleShot(0, [&] { closeWhenUp(owner, seen, 200); });
         open();
+        return seen ? owner : nullptr;
     }
 
     QtPlatform qtPlatform;
     std::unique_ptr<PindleApplication> realProgram;
 
   private:
-    void closeWhenUp(bool& loweredMeanwhile, bool& dialogSeen, int triesLeft) {
+    void closeWhenUp(const QWindow*& owner, bool& seen, int triesLeft) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (triesLeft > 0)
-                QTimer::singleShot(10, [&, triesLeft] {
-                    closeWhenUp(loweredMeanwhile, dialogSeen, triesLeft - 1);
-                });
+                QTimer::singleShot(10, [&, triesLeft] { closeWhenUp(owner, seen, triesLeft - 1); });
             return;
         }
-        dialogSeen = true;
-        loweredMeanwhile = StayOnTopLowered::active() && !panelStaysOnTop();
+        seen = true;
+        owner = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
         dialog->reject();
     }
 };
 
-TEST_F(RealDialogsTest, EveryDialogRunsWithThePanelLoweredAndRaisesItAfter) {
+// The panel belongs to the main window, and every dialog to the window that asked for it:
+// so the window manager keeps the panel above the main window and each dialog above both,
+// with no window of the program asking to stay above all others.
+TEST_F(RealDialogsTest, PanelAndDialogsBelongToTheWindowTheyServe) {
     TForm1& main = *realProgram->form1;
+    TTools& panel = *realProgram->tools;
+    EXPECT_EQ(panel.windowHandle()->transientParent(), main.windowHandle());
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            << window->objectName().toStdString();
     struct Case {
         const char* what;
         std::function<void()> open;
+        const QWidget* owner;
     };
     const Case cases[] = {
         {"message",
          [&] {
              qtPlatform.showMessage(&main, "Pindle V3.15", "Error, no picture", MessageIcon::Stop);
-         }},
-        {"question", [&] { qtPlatform.askYesNo(&main, "Pindle V3.15", "Discard them?"); }},
-        {"colour", [&] { qtPlatform.chooseColour(realProgram->tools, Qt::red); }},
+         },
+         &main},
+        {"question", [&] { qtPlatform.askYesNo(&main, "Pindle V3.15", "Discard them?"); }, &main},
+        {"colour", [&] { qtPlatform.chooseColour(&panel, Qt::red); }, &panel},
         {"font",
          [&] {
              qtPlatform.chooseFont(&main, {QFont(), Qt::red});
-         }},
-        {"open", [&] { qtPlatform.chooseOpenFile(&main, {"*.bmp (*.bmp)"}, {}); }},
-        {"save", [&] { qtPlatform.chooseSaveFile(&main, {"*.bmp (*.bmp)"}, {}); }},
+         },
+         &main},
+        {"open", [&] { qtPlatform.chooseOpenFile(&main, {"*.bmp (*.bmp)"}, {}); }, &main},
+        {"save", [&] { qtPlatform.chooseSaveFile(&main, {"*.bmp (*.bmp)"}, {}); }, &main},
     };
-    ASSERT_TRUE(panelStaysOnTop());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool lowered = false;
-        bool seen = false;
-        runAndClose(c.open, lowered, seen);
-        EXPECT_TRUE(seen);
-        EXPECT_TRUE(lowered);
-        EXPECT_FALSE(StayOnTopLowered::active());
-        EXPECT_TRUE(panelStaysOnTop());
-        EXPECT_TRUE(realProgram->tools->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QWindow* owner = ownerOfDialog(c.open);
+        ASSERT_NE(owner, nullptr) << "no dialog, or one that belongs to no window";
+        EXPECT_EQ(owner, c.owner->windowHandle());
     }
-}
-
-TEST_F(RealDialogsTest, NestedDialogsLowerOnceAndRaiseWhenTheLastCloses) {
-    {
-        StayOnTopLowered outer;
-        EXPECT_FALSE(panelStaysOnTop());
-        {
-            StayOnTopLowered inner;
-            EXPECT_FALSE(panelStaysOnTop());
-        }
-        EXPECT_FALSE(panelStaysOnTop());  // the outer dialog still runs
-        EXPECT_TRUE(StayOnTopLowered::active());
-    }
-    EXPECT_TRUE(panelStaysOnTop());
-}
-
-using PanelWithMainWindowTest = UiTest;
-
-// However the panel was minimised, restoring or activating the main window shows it again;
-// minimising the main window takes the panel along.
-TEST_F(PanelWithMainWindowTest, PanelLeavesAndReturnsWithTheMainWindow) {
-    tools().showMinimized();
-    ASSERT_TRUE(tools().isMinimized());
-    QEvent activation(QEvent::ActivationChange);
-    QApplication::sendEvent(&form(), &activation);
-    EXPECT_FALSE(tools().isMinimized());
-    EXPECT_TRUE(tools().isVisible());
-
-    form().showMinimized();
-    EXPECT_FALSE(tools().isVisible());
-    form().showNormal();
-    EXPECT_TRUE(tools().isVisible());
-    EXPECT_FALSE(tools().isMinimized());
-
-    // Closing the main window hides the panel for good.
-    form().close();
-    QApplication::sendEvent(&form(), &activation);
-    EXPECT_FALSE(tools().isVisible());
 }
 
 using ProgramLanguageTest = UiTest;
