@@ -34,14 +34,17 @@ PindleApplication::PindleApplication(Platform& platform) {
 
 PindleApplication::~PindleApplication() = default;
 
-// The main window is shown first: the window manager takes the panel as a window of the
-// main window only when the main window is on the desktop by the time the panel comes.
+// The main window is shown first (its show handler finds the other windows made): the window
+// manager takes the panel as a window of the main window only when the main window is on the
+// desktop by the time the panel comes.
 void PindleApplication::start() {
     const QRect main(5, 10, 885, 611);
-    form1->show();
     placeWindow(form1.get(), main);
-    tools->show();
+    form1->show();
     placeWindow(tools, placePanel({629, 90, 241, 506}, main, availableAreaOf(tools)));
+    tools->show();
+    // The user starts in the main window, not in the panel shown after it.
+    form1->activateWindow();
 }
 
 }  // namespace pindle

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
-#include <QTimer>
-#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -14,14 +12,6 @@ namespace pindle {
 
 namespace {
 
-// How long a shown window waits for its frame before it takes the inner size as outer.
-constexpr int kFramePollMs = 50;
-constexpr int kFramePolls = 200;
-// While the window is not where it should be, the rectangle is applied again every quarter
-// of a second, a few seconds at most: Qt can report a frame or a screen area before the
-// window manager's last word on them, and a rectangle applied with those lands off.
-constexpr int kPollsBetweenApplies = 5;
-constexpr int kMostApplies = 20;
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
 // The frame around a window; none while the window manager has not told it, or while what
@@ -42,8 +32,11 @@ QRect availableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Puts a window at its outer rectangle now, with the frame it has now, and once more when
-// the window manager has framed it.
+// Puts a window at its outer rectangle: now with the frame it has now (none before the window
+// manager has taken it), and again each time the window manager tells of a frame other than
+// the one it was last put there with. Events bring that news: the window manager frames a
+// window and then configures it (Move, Resize) and maps it (Expose), and Qt reads the frame
+// afresh once the window manager has changed it. Done once the window lies where it should.
 class OuterGeometry : public QObject {
   public:
     OuterGeometry(QWidget* window, const QRect& outer)
@@ -51,76 +44,67 @@ class OuterGeometry : public QObject {
         setObjectName(kHelperName);
         apply();
         window->installEventFilter(this);
-        poll_.setInterval(kFramePollMs);
-        connect(&poll_, &QTimer::timeout, this, [this] {
-            if (!frameArrived(true) && ++polls_ >= kFramePolls) finish();
-        });
-        if (window->isVisible()) poll_.start();
+        watchNativeWindow();
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_) switch (event->type()) {
-                case QEvent::Show:
-                    poll_.start();
-                    [[fallthrough]];
-                case QEvent::Move:
-                case QEvent::Resize:
-                case QEvent::WindowActivate:
-                    frameArrived();
-                    break;
-                default:
-                    break;
-            }
+        switch (event->type()) {
+            case QEvent::Show:
+                watchNativeWindow();
+                [[fallthrough]];
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Expose:
+                if (watched == window_ || watched == native_) frameNews();
+                break;
+            default:
+                break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
   private:
+    // Expose goes to the native window, not to the widget.
+    void watchNativeWindow() {
+        QWindow* handle = window_->windowHandle();
+        if (!handle || handle == native_) return;
+        if (native_) native_->removeEventFilter(this);
+        native_ = handle;
+        native_->installEventFilter(this);
+    }
     QRect fitted() const {
         const QRect area = availableArea(window_);
         return area.isEmpty() ? outer_ : fitIntoArea(outer_, area);
     }
     void apply() {
         const QRect target = fitted();
-        const QMargins frame = frameOf(window_);
-        const QSize inner = target.size().shrunkBy(frame);
+        appliedFrame_ = frameOf(window_);
+        const QSize inner = target.size().shrunkBy(appliedFrame_);
         if (window_->size() != inner) window_->resize(inner);
+        // A window's position is that of its frame.
         if (window_->pos() != target.topLeft()) window_->move(target.topLeft());
     }
-    // True when the frame is known and the window has its rectangle, frame included. The
-    // rectangle is applied with the frame as soon as the frame is known, and again from the
-    // poll while the window is elsewhere.
-    bool frameArrived(bool fromPoll = false) {
-        if (done_ || !window_->isVisible() || frameOf(window_).isNull()) return done_;
+    void frameNews() {
+        if (!window_->isVisible()) return;
+        const QMargins frame = frameOf(window_);
+        if (frame.isNull()) return;
         if (window_->frameGeometry() == fitted()) {
             finish();
-            return true;
+            return;
         }
-        if (applies_ == 0 || (fromPoll && ++sinceApply_ >= kPollsBetweenApplies)) {
-            if (applies_ >= kMostApplies) {
-                finish();
-                return true;
-            }
-            ++applies_;
-            sinceApply_ = 0;
-            apply();
-        }
-        return false;
+        if (frame != appliedFrame_) apply();
     }
     void finish() {
-        done_ = true;
-        poll_.stop();
         window_->removeEventFilter(this);
+        if (native_) native_->removeEventFilter(this);
         deleteLater();
     }
 
     QWidget* window_;
+    QWindow* native_ = nullptr;
     QRect outer_;
-    QTimer poll_;
-    int polls_ = 0;
-    int applies_ = 0;
-    int sinceApply_ = 0;
-    bool done_ = false;
+    QMargins appliedFrame_;
 };
 
 }  // namespace

@@ -27,8 +27,8 @@ void keepDialogOnScreen(QWidget* dialog);
 // Gives a top-level window the outer rectangle `outer` (frame included), fitted into the
 // available area of its screen. The window manager adds the frame only after the window is
 // mapped; until then the rectangle is the window's own, and once the frame is known it is
-// applied again, frame included, once. Without a window manager the frame never comes and
-// the inner size is the outer size.
+// applied again, frame included. Without a window manager the frame never comes and the
+// inner size is the outer size.
 void placeWindow(QWidget* window, const QRect& outer);
 
 }  // namespace pindle

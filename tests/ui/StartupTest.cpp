@@ -14,9 +14,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
-#include "tests/ui/UiTestSupport.h"
 #include "platform/SpeedButton.h"
+#include "tests/ui/UiTestSupport.h"
 #include "warp/Bulge.h"
 
 namespace pindle::test {
@@ -117,7 +118,9 @@ TEST_F(StartupTest, ToolPanelStartState) {
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(t.frameGeometry().topLeft(), QPoint(629, 90));
     EXPECT_EQ(t.frameGeometry().size(), QSize(241, 506));
-    EXPECT_TRUE(t.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // A tool window of the main window, kept above it by the window manager.
+    EXPECT_EQ(t.windowHandle()->transientParent(), form().windowHandle());
+    EXPECT_FALSE(t.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(t.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(t.page(), 0);
     EXPECT_EQ(t.TabbedNotebook1->geometry(), QRect(0, 0, 228, 250));
@@ -167,8 +170,9 @@ TEST_F(StartupTest, ToolPanelStartState) {
     EXPECT_TRUE(t.isVisible());
 }
 
-// Start-up shows the tool panel as it is made and the main window last: the main window's
-// show handler finds the other two windows in place, and the main window is active.
+// Start-up shows the main window, whose show handler finds the other two windows made, and
+// then the tool panel: the window manager takes the panel as the main window's own only when
+// the main window is on the desktop first. The main window is active.
 class StartOrderTest : public UiTest {
   protected:
     void SetUp() override { program = std::make_unique<PindleApplication>(platform); }
@@ -176,34 +180,30 @@ class StartOrderTest : public UiTest {
 
 class ShowWatcher : public QObject {
   public:
-    explicit ShowWatcher(PindleApplication& program) : program_(program) {}
     std::vector<std::string> seen;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            seen.push_back(watched->objectName().toStdString() +
-                           (program_.tools->isVisible() ? " (panel shown)" : ""));
+        if (event->type() == QEvent::Show) seen.push_back(watched->objectName().toStdString());
         return false;
     }
-
-  private:
-    PindleApplication& program_;
 };
 
-TEST_F(StartOrderTest, ToolPanelFirstMainWindowLast) {
-    ShowWatcher watcher(*program);
+TEST_F(StartOrderTest, MainWindowFirstThenToolPanel) {
+    ShowWatcher watcher;
     program->form1->installEventFilter(&watcher);
     program->workArea->installEventFilter(&watcher);
+    program->tools->installEventFilter(&watcher);
     program->start();
     QApplication::processEvents();
-    const std::vector<std::string> expected = {"Work_area (panel shown)", "Form1 (panel shown)"};
+    const std::vector<std::string> expected = {"Work_area", "Form1", "Tools"};
     EXPECT_EQ(watcher.seen, expected);
     EXPECT_EQ(QApplication::activeWindow(), program->form1.get());
     EXPECT_EQ(settings().effectfamily, 1);
     EXPECT_EQ(settings().warpradius, 100);
     program->form1->removeEventFilter(&watcher);
     program->workArea->removeEventFilter(&watcher);
+    program->tools->removeEventFilter(&watcher);
 }
 
 TEST_F(StartupTest, ToolPanelControlsStandInPlace) {
