@@ -33,7 +33,8 @@ bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const quint32 code = key->nativeScanCode();
-    if (serverKeys_ && isDown(heldAtOpen_, code)) {
+    if (serverKeys_) {
+        if (!isDown(heldAtOpen_, code)) return false;
         KeyBits now{};
         if (serverKeysDown(now) && isDown(now, code)) return true;
         // Up at last: from here on the key is an ordinary one.
@@ -41,6 +42,9 @@ bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
             static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
         return type == QEvent::KeyRelease;
     }
+    // Qt's auto-repeat mark is not trusted where the server's state is known: on X11 it stays
+    // on after a repeating key's release went elsewhere, and a later press of that key, the
+    // user's own, came marked as a repeat and was dropped.
     if (key->isAutoRepeat()) return !pressedSinceOpen_.contains(key->key());
     if (type == QEvent::KeyPress) pressedSinceOpen_.insert(key->key());
     if (type == QEvent::KeyRelease) pressedSinceOpen_.remove(key->key());

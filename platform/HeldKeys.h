@@ -32,7 +32,7 @@ class KeysHeldBeforeDialog : public QObject {
     using KeyBits = std::array<std::uint8_t, 32>;  // one bit per X key code
     KeyBits heldAtOpen_{};
     bool serverKeys_ = false;     // heldAtOpen_ comes from the X server
-    QSet<int> pressedSinceOpen_;  // keys whose first press came while the dialog ran
+    QSet<int> pressedSinceOpen_;  // off X11: keys whose first press came while the dialog ran
 };
 
 }  // namespace pindle

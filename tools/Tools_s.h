@@ -37,8 +37,8 @@ class ClickPanel : public QFrame {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The tool panel: a window that stays on top, with the four pages in which the user picks
-// the effect and its parameters, and the progress bar the effects step. It writes the tool
+// The tool panel: a tool window of the main window, kept above it, with the pages in which the user
+// picks the effect and its parameters, and the progress bar the effects step. It writes the tool
 // settings; everything else it decides lives in its controls.
 class TTools : public QWidget {
     Q_OBJECT

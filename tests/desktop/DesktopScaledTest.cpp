@@ -12,8 +12,8 @@
 
 #include "main/PindleMain.h"
 #include "platform/QtPlatform.h"
-#include "tests/desktop/DesktopEnvironment.h"
 #include "platform/SpeedButton.h"
+#include "tests/desktop/DesktopEnvironment.h"
 #include "tools/Tools_s.h"
 
 namespace pindle::test {

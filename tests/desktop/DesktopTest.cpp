@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -125,6 +126,7 @@ class StepRunner : public QObject {
     };
     void start(std::vector<Step> steps) {
         steps_ = std::move(steps);
+        waited_.start();
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
         timer_.start();
@@ -139,11 +141,21 @@ class StepRunner : public QObject {
         polling_ = true;
         while (!done() && steps_[next_].ready()) {
             const std::size_t step = next_++;
+            waited_.restart();
             if (steps_[step].act) steps_[step].act();
         }
         polling_ = false;
+        // A step that never comes fails the run. The test waits below the loop of a dialog
+        // that is open meanwhile, which is closed so that the test sees the failure.
+        if (!done() && waited_.elapsed() > kLongestWaitMs) {
+            failure = QStringLiteral("waited in vain for ") + steps_[next_].what;
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        }
         if (done()) timer_.stop();
     }
+    static constexpr qint64 kLongestWaitMs = 30000;
+    QElapsedTimer waited_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     bool polling_ = false;
@@ -342,6 +354,7 @@ TEST_F(DesktopTest, FontDialogHasItsOwnTitle) {
 TEST_F(DesktopTest, PanelLeavesAndReturnsWithTheMainWindow) {
     TForm1& form = *program->form1;
     ASSERT_TRUE(waitUntil([&] { return desktop().viewable(panel()); }));
+    const unsigned long panelWindow = panel();
     form.showMinimized();
     EXPECT_TRUE(waitUntil([&] { return desktop().wmState(main()) == 3; }))
         << "the main window is minimised";
@@ -357,6 +370,7 @@ TEST_F(DesktopTest, PanelLeavesAndReturnsWithTheMainWindow) {
         << desktop().wmState(panel()) << " level " << level(panel()) << " states "
         << desktop().atoms(panel(), "_NET_WM_STATE").join(' ').toStdString();
     EXPECT_EQ(desktop().wmState(panel()), 1);
+    EXPECT_EQ(panel(), panelWindow) << "the same panel window came back, not a new one";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
 #include <string>
@@ -103,14 +105,13 @@ bool XDesktop::start(int width, int height) {
         stop();
         return false;
     }
-    managerPid_ = spawn({"openbox", "--sm-disable"});
-    // The window manager runs once it has announced itself on the root window.
-    Display* d = dpy(connection_);
-    const bool running = waitUntil(
-        [&] {
-            return !longsOf(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
-        },
-        15000);
+    // openbox announces itself on the root window early in its start, and a window mapped
+    // before its start is over can be lost for good (it asks to be mapped and openbox never
+    // answers). openbox runs its start-up command once it is running: that is the sign.
+    QTemporaryDir signs;
+    const QString ready = signs.filePath(QStringLiteral("ready"));
+    managerPid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.toStdString()});
+    const bool running = signs.isValid() && waitUntil([&] { return QFile::exists(ready); }, 15000);
     if (!running) {
         error_ = QStringLiteral("openbox did not start (is the openbox package installed?)");
         stop();
