@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace pindle {
 
@@ -37,12 +38,14 @@ QRect availableArea(const QWidget* window) {
 // the one it was last put there with. Events bring that news: the window manager frames a
 // window and then configures it (Move, Resize) and maps it (Expose), and Qt reads the frame
 // afresh once the window manager has changed it. Done once the window lies where it should.
+// Without a rectangle the window keeps the place it is given (a dialog's, over its owner),
+// moved into the screen's available area once its frame is known.
 class OuterGeometry : public QObject {
   public:
-    OuterGeometry(QWidget* window, const QRect& outer)
+    OuterGeometry(QWidget* window, std::optional<QRect> outer)
         : QObject(window), window_(window), outer_(outer) {
         setObjectName(kHelperName);
-        apply();
+        if (outer_) apply();
         window->installEventFilter(this);
         watchNativeWindow();
     }
@@ -74,8 +77,9 @@ class OuterGeometry : public QObject {
         native_->installEventFilter(this);
     }
     QRect fitted() const {
+        const QRect wanted = outer_.value_or(window_->frameGeometry());
         const QRect area = availableArea(window_);
-        return area.isEmpty() ? outer_ : fitIntoArea(outer_, area);
+        return area.isEmpty() ? wanted : fitIntoArea(wanted, area);
     }
     void apply() {
         const QRect target = fitted();
@@ -103,7 +107,7 @@ class OuterGeometry : public QObject {
 
     QWidget* window_;
     QWindow* native_ = nullptr;
-    QRect outer_;
+    std::optional<QRect> outer_;
     QMargins appliedFrame_;
 };
 
@@ -153,9 +157,12 @@ void keepDialogOnScreen(QWidget* dialog) {
     dialog->setMaximumSize(dialog->maximumSize().boundedTo(most));
     if (dialog->width() > most.width() || dialog->height() > most.height())
         dialog->resize(dialog->size().boundedTo(most));
+    // Placed over its owner before the frame is known, a large dialog's title bar could end
+    // up above the screen's top edge.
+    placeWindow(dialog, std::nullopt);
 }
 
-void placeWindow(QWidget* window, const QRect& outer) {
+void placeWindow(QWidget* window, std::optional<QRect> outer) {
     // A window placed again drops its earlier wish.
     for (QObject* earlier : window->findChildren<QObject*>(kHelperName, Qt::FindDirectChildrenOnly))
         delete earlier;

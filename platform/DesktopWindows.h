@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
@@ -20,15 +21,17 @@ QRect placePanel(const QRect& panel, const QRect& main, const QRect& area);
 // The available area of the screen a window is on (the primary screen's before it has one).
 QRect availableAreaOf(const QWidget* window);
 
-// A dialog never larger than the available area of its screen (frame included): at a scale
-// factor of 2 or on a small screen the file dialog was wider than the screen.
+// A dialog never larger than the available area of its screen and, once framed, inside it
+// (frame included): at a scale factor of 2 or on a small screen the file dialog was wider
+// than the screen.
 void keepDialogOnScreen(QWidget* dialog);
 
 // Gives a top-level window the outer rectangle `outer` (frame included), fitted into the
 // available area of its screen. The window manager adds the frame only after the window is
 // mapped; until then the rectangle is the window's own, and once the frame is known it is
 // applied again, frame included. Without a window manager the frame never comes and the
-// inner size is the outer size.
-void placeWindow(QWidget* window, const QRect& outer);
+// inner size is the outer size. Without a rectangle the window keeps the place and size it
+// has, moved and reduced into the available area once framed.
+void placeWindow(QWidget* window, std::optional<QRect> outer);
 
 }  // namespace pindle

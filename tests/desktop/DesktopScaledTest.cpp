@@ -73,10 +73,13 @@ TEST_F(ScaledDesktopTest, DialogsFitTheScreen) {
     *look = [&, look](int triesLeft) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && desktop().outerGeometry(dialog->winId()).isValid()) {
+            // Framed: it may still be on its way into the screen.
             seen = desktop().outerGeometry(dialog->winId());
             looked = true;
-            dialog->reject();
-            return;
+            if (screen.contains(seen)) {
+                dialog->reject();
+                return;
+            }
         }
         if (triesLeft > 0)
             QTimer::singleShot(20, [look, triesLeft] { (*look)(triesLeft - 1); });
