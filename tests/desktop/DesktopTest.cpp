@@ -134,6 +134,8 @@ class StepRunner : public QObject {
     bool done() const { return next_ >= steps_.size() || !failure.isEmpty(); }
     QString waitingFor() const { return next_ < steps_.size() ? steps_[next_].what : QString(); }
     QString failure;
+    // What the desktop looked like, told with a failure.
+    std::function<QString()> describe;
 
   private:
     void poll() {
@@ -149,6 +151,7 @@ class StepRunner : public QObject {
         // that is open meanwhile, which is closed so that the test sees the failure.
         if (!done() && waited_.elapsed() > kLongestWaitMs) {
             failure = QStringLiteral("waited in vain for ") + steps_[next_].what;
+            if (describe) failure += QStringLiteral(" (") + describe() + QLatin1Char(')');
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
         }
@@ -268,16 +271,28 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         auto run = [&](const QStringList& words) { command = startCommand(words); };
         auto finished = [&] { return !command || command->state() == QProcess::NotRunning; };
         // A dialog of the given kind is up; it must then stay up while the held key (if any)
-        // repeats three times.
+        // repeats three times into it.
+        bool clicked = false;
         auto dialogUp = [&](auto isKind) {
             return [&, isKind] {
                 QWidget* now = modal();
                 if (!dialog) {
                     if (!isKind(now) || !shown(now)) return false;
                     dialog = now;
+                    clicked = false;
                     escapes = std::make_unique<EscapeCounter>();
                 }
-                return !desktop().keyDown("Escape") || escapes->presses >= 3;
+                if (!desktop().keyDown("Escape")) return true;
+                // The held key repeats into the focused window. A dialog that opened while it
+                // repeated into its owner can come up without the focus (the window manager
+                // finds the owner's key times newer); the user would then click its title bar.
+                if (!clicked && finished() &&
+                    dialog->windowHandle() != QGuiApplication::focusWindow()) {
+                    clicked = true;
+                    run(clickAt(
+                        dialog->mapToGlobal(QPoint(dialog->width() / 2, -8))));  // title bar
+                }
+                return escapes->presses >= 3;
             };
         };
         auto stillUp = [&](const char* what, const std::function<void(QWidget*)>& answer) {
@@ -329,6 +344,16 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
                  run({"xdotool", "keyup", "Escape"});
              }},
             {"the key up", [&] { return finished(); }, nullptr},
+        };
+        runner.describe = [&] {
+            QWidget* up = modal();
+            return QStringLiteral("modal %1, focused %2, active %3, Escape held %4, presses %5")
+                .arg(up ? QString::fromLatin1(up->metaObject()->className())
+                        : QStringLiteral("none"))
+                .arg(up && up->windowHandle() == QGuiApplication::focusWindow())
+                .arg(up && desktop().activeWindow() == up->winId())
+                .arg(desktop().keyDown("Escape"))
+                .arg(escapes ? escapes->presses : -1);
         };
         runner.start(std::move(steps));
         const bool completed = waitUntil([&] { return runner.done(); }, 60000);
