@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "batch/BatchFiles.h"
 #include "batch/Operations.h"
@@ -56,12 +57,16 @@ faces::FaceSliders parseFaceOperation(const std::string& op) {
         int faces::FaceSliders::*slider;
         bool seen;
     };
-    Key keys[] = {{"eyes", &faces::FaceSliders::eyes, false},
-                  {"nose", &faces::FaceSliders::nose, false},
-                  {"mouth", &faces::FaceSliders::mouth, false},
-                  {"chin", &faces::FaceSliders::chin, false},
-                  {"width", &faces::FaceSliders::width, false},
-                  {"forehead", &faces::FaceSliders::forehead, false}};
+    // The keys are the face effect's arguments, in the order of the sliders' members.
+    const std::vector<EffectArgument>& arguments = findEffect(kFaceName)->arguments;
+    int faces::FaceSliders::*const members[] = {
+        &faces::FaceSliders::eyes, &faces::FaceSliders::nose,  &faces::FaceSliders::mouth,
+        &faces::FaceSliders::chin, &faces::FaceSliders::width, &faces::FaceSliders::forehead};
+    if (arguments.size() != std::size(members))
+        throw std::logic_error("the face effect's arguments are not the face sliders");
+    Key keys[std::size(members)];
+    for (std::size_t i = 0; i < std::size(members); ++i)
+        keys[i] = {arguments[i].name, members[i], false};
     const std::string text = op.substr(colon + 1);
     // A preset first, wherever it is written, so that the other keys adjust it.
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -113,23 +118,11 @@ faces::FaceSliders parseFaceOperation(const std::string& op) {
     return sliders;
 }
 
-void applyFaceOperation(const std::string& op, Picture& picture, faces::Detector& detector,
-                        std::ostream& notes) {
-    const faces::FaceSliders sliders = parseFaceOperation(op);
-    const std::vector<faces::Face> found = detector.detect(picture);
-    if (found.empty()) {
-        notes << "pindle-batch: " << op << ": no face found, the picture is left as it is\n";
-        return;
-    }
-    // On a copy: a failing effect leaves the picture as it was.
-    Picture result = picture;
-    faces::applyFaceAdjustments(result, found, sliders);
-    picture = std::move(result);
-}
-
-void applyFaceOperation(const std::string& op, Picture& picture, std::ostream& notes) {
-    parseFaceOperation(op);  // a bad operation is refused before the networks are read
-    applyFaceOperation(op, picture, runDetector(), notes);
+std::vector<int> keyedArguments(const Effect& effect, const std::string& op) {
+    if (std::string(effect.name) != kFaceName)
+        throw UsageError("'" + std::string(effect.name) + "' takes no KEY=N arguments");
+    const faces::FaceSliders s = parseFaceOperation(op);
+    return {s.eyes, s.nose, s.mouth, s.chin, s.width, s.forehead};
 }
 
 std::string facesJson(const std::vector<faces::Face>& found) {

@@ -1,11 +1,12 @@
 // pindle-batch's face work: `--faces IN` (the faces found, as JSON) and the operation
-// `face:eyes=N,nose=N,mouth=N,chin=N,width=N,forehead=N`.
+// `face:eyes=N,nose=N,mouth=N,chin=N,width=N,forehead=N`, the table's "face" effect.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "effects/EffectTable.h"
 #include "faces/Detector.h"
 #include "faces/FaceAdjustments.h"
 #include "picture/Picture.h"
@@ -20,16 +21,9 @@ bool isFaceOperation(const std::string& op);
 // which the other keys then adjust). Throws UsageError.
 faces::FaceSliders parseFaceOperation(const std::string& op);
 
-// Applies the face operation to every face `detector` finds in the picture, as the window's
-// face page does. Without a face the picture stays as it is and a line on `notes` says so.
-// Throws UsageError for a bad operation, ModelError when the networks cannot be read,
-// ArithmeticError when an effect fails (the picture is unchanged then).
-void applyFaceOperation(const std::string& op, Picture& picture, faces::Detector& detector,
-                        std::ostream& notes);
-
-// The same with one detector for the whole run, reading the networks beside the program or
-// where they are installed.
-void applyFaceOperation(const std::string& op, Picture& picture, std::ostream& notes);
+// The face effect's arguments (its six sliders, in the table's order) of "face:KEY=N,...", as
+// parseFaceOperation reads them. Throws UsageError.
+std::vector<int> keyedArguments(const Effect& effect, const std::string& op);
 
 // The faces as `{"faces":[{"box":[x,y,w,h],"score":S,"roll":DEGREES,"right_eye":[x,y],
 // "left_eye":..,"nose":..,"mouth":..,"right_ear":..,"left_ear":..}]}`, one line.

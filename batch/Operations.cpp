@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "batch/FaceOperations.h"
+
 namespace pindle::batch {
 
 namespace {
@@ -28,6 +30,7 @@ std::vector<int> parseIntegers(const std::string& op, const std::string& text) {
 }  // namespace
 
 std::string operationUsage(const Effect& effect) {
+    if (effect.keyedArguments) return std::string(effect.name) + ":KEY=N,...";
     std::string usage = effect.name;
     for (std::size_t i = 0; i < effect.arguments.size(); ++i)
         usage += (i == 0 ? ":" : ",") + std::string(effect.arguments[i].symbol);
@@ -39,6 +42,7 @@ Operation parseOperation(const std::string& op) {
     const std::string name = op.substr(0, colon);
     const Effect* effect = findEffect(name);
     if (!effect) throw UsageError("unknown operation '" + name + "'");
+    if (effect->keyedArguments) return {effect, keyedArguments(*effect, op)};
     if (effect->arguments.empty() && colon != std::string::npos)
         throw UsageError("'" + name + "' takes no arguments");
     Operation parsed{effect, {}};
@@ -46,12 +50,6 @@ Operation parseOperation(const std::string& op) {
     if (std::optional<std::string> problem = argumentProblem(*effect, parsed.arguments))
         throw UsageError("'" + op + "': " + *problem);
     return parsed;
-}
-
-void applyOperation(const std::string& op, Picture& picture) {
-    const Operation parsed = parseOperation(op);
-    NoProgress progress;
-    applyEffect(*parsed.effect, picture, parsed.arguments, progress);
 }
 
 }  // namespace pindle::batch

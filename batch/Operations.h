@@ -21,15 +21,13 @@ struct Operation {
     std::vector<int> arguments;
 };
 
-// How an effect is written on the command line: "bulge:CX,CY,R,H", "sketch".
+// How an effect is written on the command line: "bulge:CX,CY,R,H", "sketch",
+// "face:KEY=N,...".
 std::string operationUsage(const Effect& effect);
 
-// Reads one "name[:a,b,...]" operation. Throws UsageError for an unknown name, a bad number,
-// the wrong count of numbers or a number out of its range.
+// Reads one "name[:a,b,...]" operation, or "name:KEY=N,..." for an effect whose arguments
+// are keyed. Throws UsageError for an unknown name, a bad number, the wrong count of numbers
+// or a number out of its range.
 Operation parseOperation(const std::string& op);
-
-// Parses one operation and applies it to `picture`. Throws UsageError as parseOperation does,
-// ArithmeticError (and others) when the effect itself fails.
-void applyOperation(const std::string& op, Picture& picture);
 
 }  // namespace pindle::batch

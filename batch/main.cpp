@@ -19,6 +19,7 @@
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
 #include "session/Recipe.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -38,21 +39,37 @@ void printHelp(std::ostream& out) {
            "lossless WebP (.webp) or binary PPM (.ppm), by the name's ending. JPEG and WebP\n"
            "keep a photo's EXIF and XMP.\n\n"
            "Operations (numbers are whole, separated by commas, no spaces):\n";
+    const std::string indent(36, ' ');
     for (const pindle::Effect& effect : pindle::effects()) {
+        if (effect.keyedArguments) {
+            // Keyed arguments: any subset, the others at their defaults.
+            std::string usage = std::string(effect.name) + ":";
+            for (const pindle::EffectArgument& a : effect.arguments)
+                usage += std::string(usage.back() == ':' ? "" : ",") + a.name + "=" + a.symbol;
+            const pindle::EffectArgument& first = effect.arguments.front();
+            out << "  " << usage << "\n"
+                << indent << effect.summary << ":\n"
+                << indent << "any subset, each " << first.symbol << " from " << first.minimum
+                << " to " << first.maximum << " (" << first.defaultValue << " unchanged)\n";
+            if (effect.extraKeys) {
+                // Broken at the first space, so that both halves fit the line.
+                const std::string extra = effect.extraKeys;
+                const std::size_t space = extra.find(' ');
+                out << indent << extra.substr(0, space) << "\n";
+                if (space != std::string::npos) out << indent << extra.substr(space + 1) << "\n";
+            }
+            continue;
+        }
         const std::string usage = pindle::batch::operationUsage(effect);
         out << "  " << usage;
         out << std::string(usage.size() < 34 ? 34 - usage.size() : 1, ' ') << effect.summary
             << "\n";
     }
-    out << "  face:eyes=N,nose=N,mouth=N,chin=N,width=N,forehead=N\n"
-           "                                    the face caricature on every face found: any\n"
-           "                                    subset, each N from -100 to 100 (0 unchanged);\n"
-           "                                    preset=big-eyes|big-nose|small-face|caricature\n"
-           "                                    starts from a preset; no face: unchanged\n";
     out << "\nPositions are picture pixels. The ranges of the numbers:\n ";
     std::vector<std::string> ranges;
     for (const pindle::Effect& effect : pindle::effects())
         for (const pindle::EffectArgument& a : effect.arguments) {
+            if (effect.keyedArguments) continue;
             const std::string range = std::string(a.symbol) + " " + std::to_string(a.minimum) +
                                       ".." + std::to_string(a.maximum);
             if (std::find(ranges.begin(), ranges.end(), range) == ranges.end())
@@ -86,11 +103,7 @@ void printHelp(std::ostream& out) {
 }
 
 // What the command line asks for, once read.
-// One operation of the command line: an effect of the table, or the face caricature.
-struct Step {
-    pindle::batch::Operation operation;
-    std::string face;  // "face:...", checked; empty for an effect
-};
+using Step = pindle::batch::Operation;
 
 struct Command {
     std::string in;
@@ -116,38 +129,13 @@ Command readCommand(const std::vector<std::string>& args) {
             command.relative = true;
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError("unknown option '" + arg + "'");
-        } else if (pindle::batch::isFaceOperation(arg)) {
-            pindle::batch::parseFaceOperation(arg);
-            command.steps.push_back(Step{{}, arg});
         } else {
-            command.steps.push_back(Step{pindle::batch::parseOperation(arg), {}});
+            command.steps.push_back(pindle::batch::parseOperation(arg));
         }
     }
     if (command.relative && command.saveRecipe.empty())
         throw UsageError("--relative goes with --save-recipe");
     return command;
-}
-
-// The face caricature on every face found, as the window's face page makes it; the recipe
-// keeps the effects it expanded to, so that it replays without finding the faces again.
-void applyFace(const std::string& op, pindle::Picture& picture, pindle::Recipe& applied) {
-    static pindle::faces::Detector detector(pindle::faces::modelFolderOfThisProgram());
-    const pindle::faces::FaceSliders sliders = pindle::batch::parseFaceOperation(op);
-    const std::vector<pindle::faces::Face> found = detector.detect(picture);
-    if (found.empty()) {
-        std::cerr << "pindle-batch: " << op << ": no face found, the picture is left as it is\n";
-        return;
-    }
-    for (const pindle::faces::Face& face : found)
-        for (const pindle::faces::EffectApplication& a :
-             pindle::faces::faceAdjustments(face, sliders)) {
-            const pindle::Effect* effect = pindle::findEffect(pindle::faces::operationName(a.kind));
-            if (effect) {
-                const int arguments[] = {a.x, a.y, a.radius, a.depth};
-                applied.add(*effect, arguments, picture.width(), picture.height());
-            }
-        }
-    pindle::faces::applyFaceAdjustments(picture, found, sliders);
 }
 
 // Text marks are drawn with the fonts of a Qt application: one without a display, made only
@@ -217,20 +205,20 @@ int main(int argc, char** argv) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
     }
-    pindle::Recipe applied;
-    applied.units = command.relative ? pindle::RecipeUnits::Relative : pindle::RecipeUnits::Pixels;
+    // The recipe, then the operations, each as one history step of a session, which applies
+    // and records them as the window does.
+    pindle::Session session;
+    QObject::connect(&session, &pindle::Session::note, [](const QString& text) {
+        std::cerr << "pindle-batch: " << text.toStdString() << "\n";
+    });
+    session.setPicture(std::move(picture));
+    session.resetHistory();
     try {
-        pindle::applyRecipe(recipe, picture, command.recipe, &applied);
-        for (const Step& step : command.steps) {
-            if (!step.face.empty()) {
-                applyFace(step.face, picture, applied);
-                continue;
-            }
-            const pindle::batch::Operation& op = step.operation;
-            applied.add(*op.effect, op.arguments, picture.width(), picture.height());
-            pindle::NoProgress progress;
-            pindle::applyEffect(*op.effect, picture, op.arguments, progress);
-        }
+        if (!recipe.steps.empty()) session.applyRecipe(recipe, command.recipe);
+        std::vector<pindle::Edit> edits;
+        for (const Step& step : command.steps)
+            edits.push_back(pindle::Edit::effect(*step.effect, step.arguments));
+        if (!edits.empty()) session.apply(edits);
     } catch (const pindle::RecipeError& e) {
         std::cerr << "pindle-batch: " << e.what() << "\n";
         return kUsageOrFileError;
@@ -241,6 +229,11 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return kEffectFailed;
     }
+    const pindle::Recipe applied = session.recipeRecorder().recipe(
+        command.relative ? pindle::RecipeUnits::Relative : pindle::RecipeUnits::Pixels);
+    // Only the result is needed from here on.
+    session.release();
+    picture = session.picture();
     try {
         pindle::batch::writePictureFile(command.out, picture, metadata);
         if (!command.saveRecipe.empty()) pindle::writeRecipeFile(command.saveRecipe, applied);

@@ -17,9 +17,9 @@ std::vector<int> middleArguments(const Effect& effect, int width, int height) {
     std::vector<int> values;
     for (const EffectArgument& a : effect.arguments) {
         if (a.scale == ArgumentScale::Column)
-            values.push_back(width / 2 + (a.input == PanelInput::ReleaseX ? 60 : 0));
+            values.push_back(width / 2 + (std::string(a.name) == "qx" ? 60 : 0));
         else if (a.scale == ArgumentScale::Row)
-            values.push_back(height / 2 + (a.input == PanelInput::ReleaseY ? 30 : 0));
+            values.push_back(height / 2 + (std::string(a.name) == "qy" ? 30 : 0));
         else
             values.push_back(a.defaultValue);
     }
@@ -48,13 +48,14 @@ void applyThroughTable(benchmark::State& state, const Effect& effect) {
 
 const bool registered = [] {
     for (const Effect& effect : effects())
-        benchmark::RegisterBenchmark(
-            (std::string("BM_Table/") + effect.name).c_str(),
-            [&effect](benchmark::State& s) { applyThroughTable(s, effect); })
-            ->Arg(605)
-            ->Arg(6000)
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime();
+        if (effect.run)  // the face caricature has benchmarks of its own
+            benchmark::RegisterBenchmark(
+                (std::string("BM_Table/") + effect.name).c_str(),
+                [&effect](benchmark::State& s) { applyThroughTable(s, effect); })
+                ->Arg(605)
+                ->Arg(6000)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime();
     return true;
 }();
 

@@ -58,119 +58,149 @@ EffectResult zoomIn(const Picture& picture, std::span<const int>, ProgressSink&)
     return {WarpDestination(), zoompic(picture, kZoomInFactor, kZoomInFactor), true};
 }
 
-// The centre of a click effect: the press point.
+// The centre of a deform: the press point in the window.
 EffectArgument centreX(const char* symbol) {
-    return {"cx",
-            symbol,
-            -kCoordinate,
-            kCoordinate,
-            0,
-            ArgumentScale::Column,
-            PanelInput::PressX,
-            PanelSetting::None};
+    return {.name = "cx",
+            .symbol = symbol,
+            .minimum = -kCoordinate,
+            .maximum = kCoordinate,
+            .scale = ArgumentScale::Column};
 }
 EffectArgument centreY(const char* symbol) {
-    return {"cy",
-            symbol,
-            -kCoordinate,
-            kCoordinate,
-            0,
-            ArgumentScale::Row,
-            PanelInput::PressY,
-            PanelSetting::None};
+    return {.name = "cy",
+            .symbol = symbol,
+            .minimum = -kCoordinate,
+            .maximum = kCoordinate,
+            .scale = ArgumentScale::Row};
 }
-EffectArgument radius(const char* symbol, PanelInput slider, int start) {
-    return {"radius", symbol,
-            1,        kLength,
-            start,    ArgumentScale::Length,
-            slider,   PanelSetting::warpradius};
+EffectArgument radius(int start) {
+    return {.name = "radius",
+            .symbol = "R",
+            .minimum = 1,
+            .maximum = kLength,
+            .defaultValue = start,
+            .scale = ArgumentScale::Length};
 }
-EffectArgument depth(const char* name, const char* symbol, PanelInput slider, int start) {
-    return {
-        name, symbol, 0, kLength, start, ArgumentScale::Length, slider, PanelSetting::warpdepth};
+EffectArgument depth(const char* name, const char* symbol, int start) {
+    return {.name = name,
+            .symbol = symbol,
+            .minimum = 0,
+            .maximum = kLength,
+            .defaultValue = start,
+            .scale = ArgumentScale::Length};
 }
 
-// The deform page's sliders: radius TrackBar1 (start 100), depth TrackBar2 (start 30).
+// The deform page's start values: radius 100, depth 30.
 std::vector<EffectArgument> deformArguments(const char* x, const char* y, const char* depthName,
                                             const char* depthSymbol) {
-    return {centreX(x), centreY(y), radius("R", PanelInput::TrackBar1, 100),
-            depth(depthName, depthSymbol, PanelInput::TrackBar2, 30)};
+    return {centreX(x), centreY(y), radius(100), depth(depthName, depthSymbol, 30)};
 }
 
-// The twirl page's sliders: radius TrackBar3 (start 100), depth TrackBar4 (start 10).
+// The twirl page's start values: radius 100, depth 10.
 std::vector<EffectArgument> twirlArguments() {
-    return {centreX("CX"), centreY("CY"), radius("R", PanelInput::TrackBar3, 100),
-            depth("depth", "H", PanelInput::TrackBar4, 10)};
+    return {centreX("CX"), centreY("CY"), radius(100), depth("depth", "H", 10)};
 }
 
+// The wave's numbers act per pixel; the button's values are the defaults.
 EffectArgument waveArgument(const char* name, const char* symbol, int button) {
-    return {name,
-            symbol,
-            -kLength,
-            kLength,
-            button,
-            ArgumentScale::None,
-            PanelInput::WaveButton,
-            PanelSetting::None};
+    return {.name = name,
+            .symbol = symbol,
+            .minimum = -kLength,
+            .maximum = kLength,
+            .defaultValue = button,
+            .scale = ArgumentScale::None};
+}
+
+// A face slider: -100 to 100, 0 leaves that part of the face as it is.
+EffectArgument faceSlider(const char* name) {
+    return {.name = name, .symbol = "N", .minimum = -100, .maximum = 100};
 }
 
 std::vector<Effect> buildTable() {
-    std::vector<Effect> t;
-    t.push_back({"bulge", "spherical bulge around (CX,CY), radius R, height H",
-                 deformArguments("CX", "CY", "height", "H"), deformEffect<Sphericalpengzhang>, 1, 1,
-                 true});
-    t.push_back({"pinch", "spherical pinch around (CX,CY), radius R, depth H",
-                 deformArguments("CX", "CY", "depth", "H"), deformEffect<Sphericalshousuo>, 1, 2});
-    t.push_back({"twirlright", "clockwise twirl around (CX,CY), radius R, depth H",
-                 twirlArguments(), deformEffect<Sphericalyouxuan>, 1, 3});
-    t.push_back({"twirlleft", "counter-clockwise twirl around (CX,CY), radius R, depth H",
-                 twirlArguments(), deformEffect<Sphericalzuoxuan>, 1, 4});
-    t.push_back({"vexpand", "vertical expand around (A,B), radius R, depth D",
-                 deformArguments("A", "B", "depth", "D"), deformEffect<Verticalpengzhang>, 2, 1});
-    t.push_back({"vshrink", "vertical shrink around (A,B), radius R, depth D",
-                 deformArguments("A", "B", "depth", "D"), deformEffect<Verticalshousuo>, 2, 2});
-    t.push_back({"hexpand", "horizontal expand around (A,B), radius R, depth D",
-                 deformArguments("A", "B", "depth", "D"), deformEffect<Horizontalpengzhang>, 3, 1});
-    t.push_back({"hshrink", "horizontal shrink around (A,B), radius R, depth D",
-                 deformArguments("A", "B", "depth", "D"), deformEffect<Horizontalshousuo>, 3, 2});
-    // The smear runs on the release, from the press point; it reads TrackBar3 and writes
-    // no setting.
-    t.push_back({"smear",
-                 "smear from (CX,CY) to (QX,QY), radius R",
-                 {centreX("CX"),
-                  centreY("CY"),
-                  {"qx", "QX", -kCoordinate, kCoordinate, 0, ArgumentScale::Column,
-                   PanelInput::ReleaseX, PanelSetting::None},
-                  {"qy", "QY", -kCoordinate, kCoordinate, 0, ArgumentScale::Row,
-                   PanelInput::ReleaseY, PanelSetting::None},
-                  {"radius", "R", 1, kLength, 100, ArgumentScale::Length, PanelInput::TrackBar3,
-                   PanelSetting::None}},
-                 smear});
-    // The wave's numbers act per pixel, so a recipe in relative units keeps them as they are.
-    t.push_back({"wave",
-                 "wave over the whole picture (the button: 2,6,2)",
-                 {waveArgument("xscale", "XSCALE", 2), waveArgument("yscale", "YSCALE", 6),
-                  waveArgument("amplitude", "AMPLITUDE", 2)},
-                 wave});
-    t.push_back({"sketch",
-                 "the picture becomes its sketch source (inverted one-sided Sobel edges)",
-                 {},
-                 sketch});
-    t.push_back({"threshold",
-                 "black and white: white where the grey exceeds T (the picture taken as the "
-                 "sketch source)",
-                 {{"threshold", "T", 0, 255, 150, ArgumentScale::None, PanelInput::TrackBar5,
-                   PanelSetting::None}},
-                 threshold});
-    t.push_back({"zoomout",
-                 "the picture resampled to 0.8 times its size (the zoom-out button)",
-                 {},
-                 zoomOut});
-    t.push_back({"zoomin",
-                 "the picture resampled to 1.25 times its size (the zoom-in button)",
-                 {},
-                 zoomIn});
-    return t;
+    return {
+        {.name = "bulge",
+         .summary = "spherical bulge around (CX,CY), radius R, height H",
+         .arguments = deformArguments("CX", "CY", "height", "H"),
+         .run = deformEffect<Sphericalpengzhang>},
+        {.name = "pinch",
+         .summary = "spherical pinch around (CX,CY), radius R, depth H",
+         .arguments = deformArguments("CX", "CY", "depth", "H"),
+         .run = deformEffect<Sphericalshousuo>},
+        {.name = "twirlright",
+         .summary = "clockwise twirl around (CX,CY), radius R, depth H",
+         .arguments = twirlArguments(),
+         .run = deformEffect<Sphericalyouxuan>},
+        {.name = "twirlleft",
+         .summary = "counter-clockwise twirl around (CX,CY), radius R, depth H",
+         .arguments = twirlArguments(),
+         .run = deformEffect<Sphericalzuoxuan>},
+        {.name = "vexpand",
+         .summary = "vertical expand around (A,B), radius R, depth D",
+         .arguments = deformArguments("A", "B", "depth", "D"),
+         .run = deformEffect<Verticalpengzhang>},
+        {.name = "vshrink",
+         .summary = "vertical shrink around (A,B), radius R, depth D",
+         .arguments = deformArguments("A", "B", "depth", "D"),
+         .run = deformEffect<Verticalshousuo>},
+        {.name = "hexpand",
+         .summary = "horizontal expand around (A,B), radius R, depth D",
+         .arguments = deformArguments("A", "B", "depth", "D"),
+         .run = deformEffect<Horizontalpengzhang>},
+        {.name = "hshrink",
+         .summary = "horizontal shrink around (A,B), radius R, depth D",
+         .arguments = deformArguments("A", "B", "depth", "D"),
+         .run = deformEffect<Horizontalshousuo>},
+        {.name = "smear",
+         .summary = "smear from (CX,CY) to (QX,QY), radius R",
+         .arguments = {centreX("CX"),
+                       centreY("CY"),
+                       {.name = "qx",
+                        .symbol = "QX",
+                        .minimum = -kCoordinate,
+                        .maximum = kCoordinate,
+                        .scale = ArgumentScale::Column},
+                       {.name = "qy",
+                        .symbol = "QY",
+                        .minimum = -kCoordinate,
+                        .maximum = kCoordinate,
+                        .scale = ArgumentScale::Row},
+                       radius(100)},
+         .run = smear},
+        {.name = "wave",
+         .summary = "wave over the whole picture (the button: 2,6,2)",
+         .arguments = {waveArgument("xscale", "XSCALE", 2), waveArgument("yscale", "YSCALE", 6),
+                       waveArgument("amplitude", "AMPLITUDE", 2)},
+         .run = wave},
+        {.name = "sketch",
+         .summary = "the picture becomes its sketch source (inverted one-sided Sobel edges)",
+         .arguments = {},
+         .run = sketch},
+        {.name = "threshold",
+         .summary = "black and white: white where the grey exceeds T (the picture taken as the "
+                    "sketch source)",
+         .arguments = {{.name = "threshold",
+                        .symbol = "T",
+                        .minimum = 0,
+                        .maximum = 255,
+                        .defaultValue = 150}},
+         .run = threshold},
+        {.name = "zoomout",
+         .summary = "the picture resampled to 0.8 times its size (the zoom-out button)",
+         .arguments = {},
+         .run = zoomOut},
+        {.name = "zoomin",
+         .summary = "the picture resampled to 1.25 times its size (the zoom-in button)",
+         .arguments = {},
+         .run = zoomIn},
+        // The face page's sliders on every face found: bulges, pinches, expands and shrinks at
+        // places derived from each face, recorded as those effects.
+        {.name = "face",
+         .summary = "the face caricature on every face found (no face: unchanged)",
+         .arguments = {faceSlider("eyes"), faceSlider("nose"), faceSlider("mouth"),
+                       faceSlider("chin"), faceSlider("width"), faceSlider("forehead")},
+         .keyedArguments = true,
+         .extraKeys = "preset=big-eyes|big-nose|small-face|caricature starts from a preset"},
+    };
 }
 
 }  // namespace
@@ -193,13 +223,6 @@ const Effect* findEffect(std::string_view name) {
     return nullptr;
 }
 
-const Effect* findClickEffect(int effectfamily, int effecttype) {
-    if (effectfamily == 0) return nullptr;
-    for (const Effect& effect : effects())
-        if (effect.effectfamily == effectfamily && effect.effecttype == effecttype) return &effect;
-    return nullptr;
-}
-
 std::optional<std::string> argumentProblem(const Effect& effect, std::span<const int> arguments) {
     if (arguments.size() != effect.arguments.size())
         return "needs " + std::to_string(effect.arguments.size()) + " numbers";
@@ -216,6 +239,7 @@ void applyEffect(const Effect& effect, Picture& picture, std::span<const int> ar
                  ProgressSink& progress) {
     if (arguments.size() != effect.arguments.size())
         throw std::logic_error(std::string(effect.name) + ": wrong number of arguments");
+    if (!effect.run) throw std::logic_error(std::string(effect.name) + " needs the faces");
     effect.run(picture, arguments, progress).commitInto(picture);
 }
 

@@ -231,8 +231,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     workArea_->resize(615, 504);
     session_.setRestorePicture(session_.picture());
-    settings_.effecttype = 1;
-    settings_.effectfamily = 1;
+    session_.chooseFirstDeform();
     session_.startHistory();
     markSaved();
 }

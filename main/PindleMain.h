@@ -86,27 +86,21 @@ class TForm1 : public QMainWindow {
     void FormShow();
     void FormClose();
 
-    // The history, kept by the session. backup pushes the picture; Undo and Redo step
-    // through the ring; Restore brings back the picture as last opened and restarts the
-    // history.
-    void backup() { session_.backup(); }
+    // The history, kept by the session: Undo and Redo step through the ring; Restore brings
+    // back the picture as last opened and restarts the history.
     void Undo1Click();
     void Redo1Click();
     void RenewClick();
     // Undo and Redo disabled, slot 1 := the picture, index 1, nothing to undo or redo.
     void resetHistory() { session_.resetHistory(); }
-    // The sketch threshold changed the picture without a push. The sketch becomes one history
-    // state when the user leaves the sketch page or starts another edit
-    // (commitPendingSketch), so it can be undone and redone like any edit.
-    void sketchChanged() { session_.pendingEditChanged(); }
-    void commitPendingSketch() { session_.commitPendingEdit(); }
-    // The face page's preview works the same way; it can also be taken back unpushed.
+    // The sketch's threshold and the face page's preview are the session's pending edit: one
+    // history state once the user leaves their page or starts another edit; the face page's
+    // can also be taken back unpushed.
     bool hasPendingEdit() const { return session_.hasPendingEdit(); }
     void dropPendingEdit() { session_.dropPendingEdit(); }
     const HistoryRing& history() const { return session_.history(); }
     const Picture& restorepicture() const { return session_.restorepicture(); }
     void setRestorePicture(const Picture& picture) { session_.setRestorePicture(picture); }
-    RecipeRecorder& recipeRecorder() { return session_.recipeRecorder(); }
     const RecipeRecorder& recipeRecorder() const { return session_.recipeRecorder(); }
 
     // Whether the picture differs from the one last opened or saved (or shown at start).
@@ -178,8 +172,8 @@ class TForm1 : public QMainWindow {
     // A new picture from the file, read by the reader its name selects; nothing when the
     // file cannot give one, after the message that says why.
     std::optional<Picture> loadpic(const QString& fileName);
-    // The picture resampled to its size times the factors; throws, changing nothing, when
-    // the new size is refused.
+    // One zoom step (the factors 0.8 or 1.25), applied by the session as an edit of its own;
+    // throws, changing nothing, when the new size is refused.
     void zoompic(ext xfactor, ext yfactor);
     // Save and print: an empty picture is refused with "Please input a picture" (true).
     bool refuseEmptyPicture(const Picture& picture);
@@ -188,7 +182,7 @@ class TForm1 : public QMainWindow {
 
     Platform& platform_;
     Session& session_;
-    ToolSettings& settings_;
+    const ToolSettings& settings_;
     QMdiSubWindow* workArea_ = nullptr;
     QWidget* panel_ = nullptr;
     QButtonGroup* toolBarGroup_ = nullptr;

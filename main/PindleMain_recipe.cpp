@@ -22,7 +22,7 @@ QStringList recipeFilters() {
 }  // namespace
 
 void TForm1::SaveRecipe1Click() {
-    commitPendingSketch();
+    session_.commitPendingEdit();
     if (!session_.recipeRecorder().complete() &&
         !platform_.askYesNo(this, programTitle(),
                             QStringLiteral("The recipe cannot hold every edit of this picture "
@@ -49,34 +49,8 @@ void TForm1::ApplyRecipe1Click() {
     recipeChoice_ = *choice;
     const std::string file = files::localFileName(choice->fileName);
     const Recipe recipe = readRecipeFile(file);
-    commitPendingSketch();
-    Picture picture = session_.picture();
-    struct Done {
-        RecipeStep step;
-        int width, height;
-    };
-    std::vector<Done> done;
-    {
-        BusyCursor busy;
-        for (const RecipeStep& step : recipe.steps) {
-            Recipe one{recipe.units, {step}};
-            Recipe inPixels;
-            const int width = picture.width();
-            const int height = picture.height();
-            applyRecipe(one, picture, file, &inPixels);
-            if (!inPixels.steps.empty()) done.push_back({inPixels.steps.back(), width, height});
-        }
-    }
-    session_.setPicture(std::move(picture));
-    for (const Done& d : done) {
-        if (d.step.effect) {
-            std::vector<int> arguments(d.step.values.begin(), d.step.values.end());
-            session_.recipeRecorder().applied(*d.step.effect, arguments, d.width, d.height);
-        } else {
-            session_.recipeRecorder().marked(d.step.mark, d.width, d.height);
-        }
-    }
-    backup();
+    BusyCursor busy;
+    session_.applyRecipe(recipe, file);
 }
 
 }  // namespace pindle

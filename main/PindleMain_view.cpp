@@ -3,7 +3,7 @@
 
 #include "files/FileErrors.h"
 #include "files/PicturePrint.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 #include "main/PindleMain.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
@@ -11,36 +11,23 @@
 
 namespace pindle {
 
-// The new picture is made in full before it replaces the one shown; a size beyond the limit
-// is refused before anything is allocated, so a failed zoom leaves picture and history as
-// they were.
+// Each zoom step is an edit of its own: pushed, so Undo brings back the picture before it. The
+// new picture is made in full before it replaces the one shown; a size beyond the limit is
+// refused before anything is allocated, so a failed zoom leaves picture and history as they
+// were. An empty picture has nothing to zoom and pushes nothing.
 void TForm1::zoompic(ext xfactor, ext yfactor) {
-    const int width = session_.picture().width();
-    const int height = session_.picture().height();
-    Picture zoomed;
-    {
-        BusyCursor busy;
-        zoomed = pindle::zoompic(session_.picture(), xfactor, yfactor);
-    }
-    session_.setPicture(std::move(zoomed));
-    session_.recipeRecorder().applied(*findEffect(xfactor < 1 ? "zoomout" : "zoomin"), {}, width,
-                                      height);
+    if (session_.picture().isEmpty()) return;
+    const Effect& step = *findEffect(xfactor < 1 && yfactor < 1 ? "zoomout" : "zoomin");
+    BusyCursor busy;
+    session_.apply(Edit::effect(step, {}));
 }
 
-// Each zoom step is an edit of its own: pushed, so Undo brings back the picture before it.
-// An empty picture has nothing to zoom and pushes nothing.
 void TForm1::SpeedButton8Click() {
-    if (session_.picture().isEmpty()) return;
-    commitPendingSketch();
     zoompic(kZoomOutFactor, kZoomOutFactor);
-    backup();
 }
 
 void TForm1::SpeedButton9Click() {
-    if (session_.picture().isEmpty()) return;
-    commitPendingSketch();
     zoompic(kZoomInFactor, kZoomInFactor);
-    backup();
 }
 
 // One page: the picture doubled until one side reaches half the printable page, centred.

@@ -12,6 +12,7 @@
 #include "marks/PenDisc.h"
 #include "marks/QtColour.h"
 #include "marks/TextStamp.h"
+#include "session/Session.h"
 
 namespace pindle {
 
@@ -52,7 +53,8 @@ void checkRange(const char* name, long long value, long long minimum, long long 
                           std::to_string(height));
 }
 
-// The mark in pixels for a picture of this size.
+}  // namespace
+
 RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int height) {
     RecipeMark pixels = mark;
     if (mark.kind == RecipeMark::Kind::Text) {
@@ -79,8 +81,6 @@ RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int h
     }
     return pixels;
 }
-
-}  // namespace
 
 const char* stepName(const RecipeStep& step) {
     if (step.effect) return step.effect->name;
@@ -175,32 +175,14 @@ std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int w
 }
 
 void applyRecipe(const Recipe& recipe, Picture& picture, std::string_view place, Recipe* applied) {
-    Picture result = picture;
-    for (std::size_t i = 0; i < recipe.steps.size(); ++i) {
-        // Every effect leaves an empty picture empty; relative numbers have nothing to scale by.
-        if (recipe.units == RecipeUnits::Relative && result.isEmpty()) continue;
-        const RecipeStep& step = recipe.steps[i];
-        std::vector<int> arguments;
-        RecipeMark mark;
-        try {
-            if (step.effect)
-                arguments = pixelArguments(step, recipe.units, result.width(), result.height());
-            else
-                mark = pixelMark(step.mark, recipe.units, result.width(), result.height());
-        } catch (const RecipeError& e) {
-            throw RecipeError(std::string(place) + ": operation " + std::to_string(i + 1) + " (" +
-                              stepName(step) + "): " + e.what());
-        }
-        if (!step.effect) {
-            if (applied) applied->add(mark, result.width(), result.height());
-            drawMark(mark, result);
-            continue;
-        }
-        if (applied) applied->add(*step.effect, arguments, result.width(), result.height());
-        NoProgress progress;
-        applyEffect(*step.effect, result, arguments, progress);
-    }
-    picture = std::move(result);
+    Session session;
+    session.setPicture(picture);
+    session.resetHistory();
+    session.applyRecipe(recipe, place);
+    picture = session.picture();
+    if (!applied) return;
+    const Recipe done = session.recipeRecorder().recipe(applied->units);
+    applied->steps.insert(applied->steps.end(), done.steps.begin(), done.steps.end());
 }
 
 }  // namespace pindle

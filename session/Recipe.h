@@ -97,12 +97,16 @@ void writeRecipeFile(const std::string& path, const Recipe& recipe);
 // The step's arguments in pixels for a picture of this size. Throws RecipeError (without a
 // place) when one is out of its range there.
 std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int width, int height);
+// The mark in pixels for a picture of this size. Throws RecipeError (without a place) when a
+// number is out of its range there or a text's font cannot be used.
+RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int height);
 // Draws a mark given in pixels into the picture, as the marking page draws it. A text mark
 // needs the fonts of a Qt application; without one it throws RecipeError.
 void drawMark(const RecipeMark& mark, Picture& picture);
-// Applies every step in order. On any failure the picture is unchanged: RecipeError (naming
-// `place` and the operation) for an argument out of range on this picture, or the effect's own
-// error. Each step applied is also added to `applied`, when given, in that recipe's units.
+// Applies every step in order, through a session of its own (Session::applyRecipe). On any
+// failure the picture is unchanged: RecipeError (naming `place` and the operation) for an
+// argument out of range on this picture, or the effect's own error. Each step applied is also
+// added to `applied`, when given, in that recipe's units.
 void applyRecipe(const Recipe& recipe, Picture& picture, std::string_view place,
                  Recipe* applied = nullptr);
 

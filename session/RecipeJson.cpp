@@ -176,7 +176,10 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::strin
     const QJsonValue name = object.value(QStringLiteral("effect"));
     if (!name.isString()) throw RecipeError(where + ": no \"effect\" name");
     const Effect* effect = findEffect(name.toString().toStdString());
-    if (!effect) throw RecipeError(where + ": unknown effect " + quoted(name.toString()));
+    // The face caricature is kept as the effects it made, so that a recipe replays without
+    // finding faces.
+    if (!effect || !effect->run)
+        throw RecipeError(where + ": unknown effect " + quoted(name.toString()));
     const std::string at = where + " (" + effect->name + ")";
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key() == QStringLiteral("effect")) continue;

@@ -4,12 +4,16 @@
 #include <QRect>
 
 #include <array>
+#include <span>
+#include <string_view>
+
 #include "picture/Picture.h"
 
 #include "effects/EffectTable.h"
 #include "faces/Detector.h"
 #include "faces/FacePreview.h"
 #include "picture/Colour.h"
+#include "session/Edit.h"
 #include "session/HistoryRing.h"
 #include "session/Progress.h"
 #include "session/RecipeRecorder.h"
@@ -31,20 +35,43 @@ class Session : public QObject {
     explicit Session(QObject* parent = nullptr);
     ~Session() override;
 
+    // The tool settings, as the windows read them. They change through the requests below
+    // (and tests may set them directly).
     ToolSettings& settings() { return settings_; }
     const ToolSettings& settings() const { return settings_; }
 
-    // What the tool panel shows and the effects read: the page (0 deform, 1 twist, 2 sketch,
-    // 3 marking, 4 faces), the positions of its sliders TrackBar1 .. TrackBar6, and the
-    // marking colour.
+    // The tool panel's page turned to `page`, by the user or by code: a pending edit is kept
+    // when the sketch page is left, the faces are forgotten when the face page is left, and
+    // each page chooses its start tool: the deform page the spherical bulge with TrackBar1 and
+    // TrackBar2, the twist page the right twirl with TrackBar3 and TrackBar4, the marking
+    // page the line with width 3; entering the sketch page makes a new sketch source.
+    void enterPage(int page);
+    // The panel's tool choices: the deform family (radio buttons), the effect type (speed
+    // buttons; the twirls and the smear also set whether the smear is on), the mark tool.
+    void chooseEffectFamily(int effectfamily);
+    void chooseEffectType(int effecttype);
+    void chooseMarkTool(int marktool);
+    // The windows' start values: the first deform chosen (the main window) and the pointer
+    // circle's radius (the work area).
+    void chooseFirstDeform();
+    void startPointerCircle();
+    // A left or right press on the picture at (x, y).
+    void pressAt(int x, int y);
+
+    // What the tool panel shows and the effects read: the page (a Page), the positions of its
+    // sliders TrackBar1 .. TrackBar6, and the marking colour.
     int page() const { return page_; }
     void setPage(int page) { page_ = page; }
     // Asks the tool panel to turn to a page (as if the user had), running its page change.
     void turnToPage(int page) { emit pageWanted(page); }
     int trackBar(int number) const { return trackBars_.at(std::size_t(number - 1)); }
+    // The slider's position as the panel shows it.
     void setTrackBar(int number, int position) {
         trackBars_.at(std::size_t(number - 1)) = position;
     }
+    // The user moved a slider: TrackBar1 and TrackBar3 give the pointer circle's radius,
+    // TrackBar6 the line's width and the pen's radius.
+    void trackBarMoved(int number, int position);
     Colour markingColour() const { return markingColour_; }
     void setMarkingColour(Colour colour) { markingColour_ = colour; }
     // The user chose the marking colour (or kept it): the text box takes it.
@@ -61,21 +88,37 @@ class Session : public QObject {
 
     // The picture shown and edited.
     const Picture& picture() const { return picture_; }
-    // Replaces the picture as a whole (it may have another size).
+    // Replaces the picture as a whole (it may have another size) without an edit: the start
+    // picture, Open, Restore, a paste. The history is the caller's to reset.
     void setPicture(Picture picture);
-    // The picture takes the destination's box.
-    void commit(const WarpDestination& destination);
 
-    // The history. backup pushes the picture; undo and redo step through the ring and show
-    // the state reached (false when there is none); resetHistory makes the picture the only
-    // state. A pending edit (the sketch's threshold, the face page's preview) changes the
-    // picture without a push: it becomes one state when commitPendingEdit runs (on leaving
-    // its page or before another edit), and can be dropped unpushed.
-    void backup();
+    // The one door for changes of the picture: runs the edit, commits it, records it in the
+    // recipe, makes it a history state when its step says so (a pending edit and the edits of
+    // a press wait) and tells the windows. Throws the effect's errors; the picture, the
+    // history and the recipe are then as they were.
+    void apply(const Edit& edit);
+    // The edits run one after the other on a copy of the picture, which takes the result as
+    // one history state only when every one succeeded.
+    void apply(std::span<const Edit> edits);
+    // A recipe's steps, each turned into an edit at the picture's size when it runs (after
+    // any zoom before it), as one history state. Throws RecipeError naming `place` and the
+    // step, or the effect's error; nothing changes then.
+    void applyRecipe(const Recipe& recipe, std::string_view place);
+    // A left press on the picture ended: on the deform and twist pages, and with the line or
+    // the pen on the marking page, the picture as the press left it becomes a history state.
+    void pressEnded();
+    // The pen stroke being drawn shows in the picture before it is applied: the box of the
+    // stroke's picture that changed.
+    void showStroke(const WarpDestination& box);
+
+    // The history. Undo and redo step through the ring and show the state reached (false when
+    // there is none); resetHistory makes the picture the only state. A pending edit (the
+    // sketch's threshold, the face page's preview) changes the picture without a push: it
+    // becomes one state when commitPendingEdit runs (on leaving its page or before another
+    // edit), and can be dropped unpushed.
     bool undo();
     bool redo();
     void resetHistory();
-    void pendingEditChanged();
     void commitPendingEdit();
     bool hasPendingEdit() const { return pendingEdit_; }
     void dropPendingEdit();
@@ -97,33 +140,24 @@ class Session : public QObject {
 
     // The operations that made the picture since the last Open or Restore, kept along the
     // history.
-    RecipeRecorder& recipeRecorder() { return recipeRecorder_; }
     const RecipeRecorder& recipeRecorder() const { return recipeRecorder_; }
 
     // Lets every picture but the one shown go (when the program closes).
     void release();
 
-    // The effects (Session_effects.cpp). The click effect of the current selection at a press
-    // point, with the panel's values; the smear from the press point (clickx, clicky) to
-    // (x, y); the wave over the whole picture, which pushes its result itself. None of the
-    // others pushes into the history.
-    void applyClickEffect(const Effect& effect, int x, int y);
-    void smear(int x, int y);
-    void wave(int xscale, int yscale, int amplitude);
-    // The sketch: startSketch makes the sketch source from the picture, threshold puts its
-    // black-and-white form at a threshold into the picture as a pending edit.
+    // The sketch: startSketch makes the sketch source from the picture (on entering the
+    // sketch page); SketchThreshold edits put its black-and-white form into the picture.
     void startSketch();
-    void threshold(int threshold);
     bool hasSketchSource() const { return sketchsource_ != nullptr; }
     // Lets the sketch source go and hands the memory back to the system.
     void releaseSketchSource();
 
-    // The face page (Session_faces.cpp). findFaces looks for the faces of the picture; the
-    // sliders preview their adjustment of every face (or of the face chosen) from the picture
-    // as it was then, as a pending edit. applyFaces pushes it, cancelFaces brings the picture
-    // back, leaveFaces pushes it and forgets the faces.
+    // The face page (Session_faces.cpp). findFaces looks for the faces of the picture; an edit
+    // of the "face" effect with the Preview step shows the sliders' adjustment of every face
+    // (or of the face chosen) from the picture as it was then, as a pending edit. applyFaces
+    // pushes it, cancelFaces brings the picture back, leaveFaces pushes it and forgets the
+    // faces.
     int findFaces();
-    void previewFaces(const faces::FaceSliders& sliders);
     void applyFaces();
     void cancelFaces();
     void leaveFaces();
@@ -146,18 +180,38 @@ class Session : public QObject {
     void toolChanged();
     // The progress's position or maximum changed.
     void progressChanged();
+    // Something the user should know about an edit that went through ("no face found").
+    void note(const QString& text);
 
   private:
+    // The picture takes the destination's box.
+    void commit(const WarpDestination& destination);
+    void backup();
+    void pendingEditChanged();
     void setUndoRedo(bool undo, bool redo);
-    int panelValue(PanelInput input, int pressX, int pressY, int releaseX, int releaseY) const;
+    // Runs an edit's effect or mark on `picture` and records it; the window's progress and
+    // settings are left to the caller. Returns the effect's result (nothing for a mark, which
+    // is drawn into `picture`).
+    std::optional<EffectResult> run(const Edit& edit, Picture& picture, ProgressSink& progress);
+    // The faces of `picture` with the sliders of a "face" edit, expanded into their effects.
+    void runFaces(const EffectEdit& edit, Picture& picture);
+    // The edits with the window's own order of progress resets and settings.
+    void applyPointerEffect(const Edit& edit, const EffectEdit& effect);
+    void applyThreshold(int threshold);
+    void previewFaces(const std::vector<int>& sliders);
     // The picture takes the result.
     void commitResult(const EffectResult& result);
     // Sets the bar to its maximum and then to 0, as every deform does when it finishes.
     void resetProgress();
     void startFacePreview();
+    // The face finder, read on its first use.
+    faces::Detector& detector();
     // The face preview is about to be pushed: its effects go into the recipe, and the next
     // preview starts from it.
     void settleFacePreview();
+    // The effects a face adjustment made go into the recipe as plain effects.
+    void recordFaceApplications(const std::vector<faces::EffectApplication>& applications,
+                                int width, int height);
 
     ToolSettings settings_;
     int page_ = 0;

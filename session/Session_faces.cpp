@@ -1,14 +1,34 @@
 // The face page's state: the faces found, the one chosen, and the sliders' preview, which is
 // a pending edit like the sketch.
+#include <stdexcept>
+
+#include "faces/FaceAdjustments.h"
 #include "faces/ModelFolder.h"
 #include "session/Session.h"
 
 namespace pindle {
 
-int Session::findFaces() {
+namespace {
+
+// The "face" effect's arguments, in the order of the sliders' members.
+faces::FaceSliders slidersOf(const std::vector<int>& values) {
+    faces::FaceSliders sliders;
+    int* parts[] = {&sliders.eyes, &sliders.nose,  &sliders.mouth,
+                    &sliders.chin, &sliders.width, &sliders.forehead};
+    for (std::size_t i = 0; i < std::size(parts) && i < values.size(); ++i) *parts[i] = values[i];
+    return sliders;
+}
+
+}  // namespace
+
+faces::Detector& Session::detector() {
     if (!detector_)
         detector_ = std::make_unique<faces::Detector>(faces::modelFolderOfThisProgram());
-    faces_ = detector_->detect(picture_);
+    return *detector_;
+}
+
+int Session::findFaces() {
+    faces_ = detector().detect(picture_);
     chosenFace_ = -1;
     faceSliders_ = {};
     startFacePreview();
@@ -25,7 +45,8 @@ void Session::startFacePreview() {
 
 // The picture the preview started from may have changed meanwhile (Undo, Redo, a zoom): the
 // faces are then looked for again in the picture as it is.
-void Session::previewFaces(const faces::FaceSliders& sliders) {
+void Session::previewFaces(const std::vector<int>& values) {
+    const faces::FaceSliders sliders = slidersOf(values);
     faceSliders_ = sliders;
     if (!facePreview_) return;
     const bool ours = picture_ == facePreview_->entered() ||
@@ -48,12 +69,7 @@ void Session::settleFacePreview() {
     if (!facePreview_ || facePreview_->applications().empty() ||
         picture_ == facePreview_->entered())
         return;
-    for (const faces::EffectApplication& a : facePreview_->applications()) {
-        if (const Effect* effect = findEffect(faces::operationName(a.kind))) {
-            const int arguments[] = {a.x, a.y, a.radius, a.depth};
-            recipeRecorder_.applied(*effect, arguments, picture_.width(), picture_.height());
-        }
-    }
+    recordFaceApplications(facePreview_->applications(), picture_.width(), picture_.height());
     // The adjusted picture is where the next adjustment starts.
     facePreview_ = std::make_unique<faces::FacePreview>(picture_, facePreview_->faces());
 }
@@ -83,7 +99,36 @@ void Session::chooseFace(int x, int y) {
     chosenFace_ = chosen;
     startFacePreview();
     emit facesChanged();
-    previewFaces(faceSliders_);
+    const faces::FaceSliders& s = faceSliders_;
+    previewFaces({s.eyes, s.nose, s.mouth, s.chin, s.width, s.forehead});
+}
+
+// Each face's adjustments are worked out from the faces as found, then applied face after
+// face; the recipe keeps the effects they expanded to, so that it replays without finding the
+// faces again.
+void Session::runFaces(const EffectEdit& edit, Picture& picture) {
+    const faces::FaceSliders sliders = slidersOf(edit.arguments);
+    const std::vector<faces::Face> found = detector().detect(picture);
+    if (found.empty()) {
+        emit note(QStringLiteral("face: no face found, the picture is left as it is"));
+        return;
+    }
+    std::vector<faces::EffectApplication> applications;
+    for (const faces::Face& face : found)
+        for (const faces::EffectApplication& a : faces::faceAdjustments(face, sliders))
+            applications.push_back(a);
+    faces::applyFaceAdjustments(picture, found, sliders);
+    recordFaceApplications(applications, picture.width(), picture.height());
+}
+
+void Session::recordFaceApplications(const std::vector<faces::EffectApplication>& applications,
+                                     int width, int height) {
+    for (const faces::EffectApplication& a : applications) {
+        const Effect* effect = findEffect(faces::operationName(a.kind));
+        if (!effect) throw std::logic_error("a face adjustment that is no effect of the table");
+        const int arguments[] = {a.x, a.y, a.radius, a.depth};
+        recipeRecorder_.applied(*effect, arguments, width, height);
+    }
 }
 
 }  // namespace pindle

@@ -2,20 +2,42 @@
 
 namespace pindle {
 
-// The settings the tool panel, the work area and the main window share. One instance is
-// owned by the program and handed to the three windows. All start at 0 and are given their
-// start values by the windows' show handlers (effectfamily and effecttype 1, warpradius 100).
+// The tool panel's pages, in their order.
+enum Page : int { DeformPage = 0, TwistPage = 1, SketchPage = 2, MarkingPage = 3, FacePage = 4 };
+
+// The values of effectfamily: which deform a click applies, or none (sketch, marking and face
+// pages).
+enum EffectFamily : int { NoDeform = 0, Spherical = 1, Vertical = 2, Horizontal = 3 };
+
+// The values of effecttype. The spherical family has all five; the vertical and horizontal
+// ones expand (1) and shrink (2).
+enum EffectType : int {
+    Expand = 1,
+    Bulge = 1,
+    Shrink = 2,
+    Pinch = 2,
+    TwirlRight = 3,
+    TwirlLeft = 4,
+    Smear = 5,
+};
+
+// The values of marktool.
+enum MarkTool : int { NoMarkTool = 0, LineTool = 1, PenTool = 2, TextTool = 3 };
+
+// The settings the tool panel, the work area and the main window share. The session owns them
+// and changes them on the windows' requests; the windows read them. All start at 0 and are
+// given their start values when the windows are first shown (effectfamily and effecttype 1,
+// warpradius 100).
 struct ToolSettings {
-    // 0 no deform (sketch and marking pages), 1 spherical, 2 vertical, 3 horizontal.
+    // An EffectFamily.
     int effectfamily = 0;
-    // Family 1: 1 bulge, 2 pinch, 3 twirl right, 4 twirl left, 5 smear; families 2 and 3:
-    // 1 expand, 2 shrink.
+    // An EffectType of the family.
     int effecttype = 0;
     // Radius of the pointer circle and of the current deform.
     int warpradius = 0;
     // Depth of the current deform.
     int warpdepth = 0;
-    // 0 none, 1 line, 2 pen, 3 text.
+    // A MarkTool.
     int marktool = 0;
     // Width of the line and radius of the pen.
     int penwidth = 0;

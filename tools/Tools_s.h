@@ -140,6 +140,7 @@ class TTools : public QWidget {
     void buildFacePage(QWidget* page);
     void connectFaceHandlers();
     void enterFacePage();
+    void previewFaces(const faces::FaceSliders& sliders);
     void setFaceSliders(const faces::FaceSliders& sliders);
     void connectHandlers();
     void shareWithSession();
@@ -153,7 +154,7 @@ class TTools : public QWidget {
 
     Platform& platform_;
     Session& session_;
-    ToolSettings& settings_;
+    const ToolSettings& settings_;
     QButtonGroup* deformGroup_;
     QButtonGroup* twistGroup_;
     QButtonGroup* markingGroup_;

@@ -106,14 +106,23 @@ void TTools::FaceSliderChange() {
         *part(values, i) = FaceSliders[i]->value();
         FaceValueLabels[i]->setText(QString::number(FaceSliders[i]->value()));
     }
-    session_.previewFaces(values);
+    previewFaces(values);
+}
+
+// The sliders' caricature shows as the session's pending edit.
+void TTools::previewFaces(const faces::FaceSliders& sliders) {
+    static const Effect& face = *findEffect("face");
+    session_.apply(Edit::effect(
+        face,
+        {sliders.eyes, sliders.nose, sliders.mouth, sliders.chin, sliders.width, sliders.forehead},
+        HistoryStep::Preview));
 }
 
 void TTools::FacePresetClick(std::size_t preset) {
     const auto& presets = faces::facePresets();
     if (preset >= presets.size()) return;
     setFaceSliders(presets[preset].sliders);
-    session_.previewFaces(presets[preset].sliders);
+    previewFaces(presets[preset].sliders);
 }
 
 void TTools::FaceApplyClick() {

@@ -86,25 +86,26 @@ void TTools::setPage(int newPage) {
 }
 
 void TTools::RadioButton1Click() {
-    settings_.effectfamily = 1;
+    session_.chooseEffectFamily(Spherical);
 }
 
 void TTools::RadioButton2Click() {
-    settings_.effectfamily = 2;
+    session_.chooseEffectFamily(Vertical);
 }
 
 void TTools::RadioButton3Click() {
-    settings_.effectfamily = 3;
+    session_.chooseEffectFamily(Horizontal);
 }
 
+// The first and second speed buttons: the bulge and the pinch, or the expand and the shrink.
 void TTools::SpeedButton1Click() {
-    settings_.effecttype = 1;
+    session_.chooseEffectType(Bulge);
     session_.toolChosen();
     session_.showHint(kClickHint);
 }
 
 void TTools::SpeedButton2Click() {
-    settings_.effecttype = 2;
+    session_.chooseEffectType(Pinch);
     session_.toolChosen();
     session_.showHint(kClickHint);
 }
@@ -116,16 +117,14 @@ void TTools::showTwirlDepth(bool visible) {
 }
 
 void TTools::SpeedButton11Click() {
-    settings_.effecttype = 3;
-    settings_.smearon = false;
+    session_.chooseEffectType(TwirlRight);
     session_.toolChosen();
     session_.showHint(kClickHint);
     showTwirlDepth(true);
 }
 
 void TTools::SpeedButton12Click() {
-    settings_.effecttype = 4;
-    settings_.smearon = false;
+    session_.chooseEffectType(TwirlLeft);
     session_.toolChosen();
     session_.showHint(kClickHint);
     showTwirlDepth(true);
@@ -133,8 +132,7 @@ void TTools::SpeedButton12Click() {
 
 // The smear has no depth: its slider is hidden, and its radius starts at 50.
 void TTools::SpeedButton3Click() {
-    settings_.smearon = true;
-    settings_.effecttype = 5;
+    session_.chooseEffectType(Smear);
     session_.toolChosen();
     session_.showHint(kSmearHint);
     TrackBar4->hide();
@@ -144,17 +142,17 @@ void TTools::SpeedButton3Click() {
 }
 
 void TTools::SpeedButton14Click() {
-    settings_.marktool = 1;
+    session_.chooseMarkTool(LineTool);
     session_.toolChosen();
 }
 
 void TTools::SpeedButton15Click() {
-    settings_.marktool = 2;
+    session_.chooseMarkTool(PenTool);
     session_.toolChosen();
 }
 
 void TTools::SpeedButton13Click() {
-    settings_.marktool = 3;
+    session_.chooseMarkTool(TextTool);
     session_.toolChosen();
 }
 
@@ -166,7 +164,7 @@ void TTools::TrackBar1Change() {
     Label2->adjustSize();
     TrackBar2->setRange(roundedQuotient(r, 10), roundedQuotient(r, 1.5L));
     TrackBar2->setValue(roundedQuotient(r, 3));
-    settings_.warpradius = r;
+    session_.trackBarMoved(1, r);
     ProgressBar1.setMaximum(4 * r);
 }
 
@@ -181,7 +179,7 @@ void TTools::TrackBar3Change() {
     Label6->adjustSize();
     TrackBar4->setRange(roundedQuotient(r, 50), roundedQuotient(r, 3));
     TrackBar4->setValue(roundedQuotient(r, 10));
-    settings_.warpradius = r;
+    session_.trackBarMoved(3, r);
     ProgressBar1.setMaximum(4 * r);
 }
 
@@ -191,13 +189,13 @@ void TTools::TrackBar4Change() {
 }
 
 void TTools::TrackBar5Change() {
-    session_.threshold(TrackBar5->value());
+    session_.apply(Edit::threshold(TrackBar5->value()));
     Label9->setText(QString::number(TrackBar5->value()));
     Label9->adjustSize();
 }
 
 void TTools::TrackBar6Change() {
-    settings_.penwidth = TrackBar6->value();
+    session_.trackBarMoved(6, TrackBar6->value());
     Label10->setText(QString::number(settings_.penwidth));
     Label10->adjustSize();
 }
@@ -217,7 +215,11 @@ void TTools::Button1Click() {
                               MessageIcon::None);
         return;
     }
-    session_.wave(2, 6, 2);
+    // The wave button applies the table's wave with its default numbers.
+    static const Effect& wave = *findEffect("wave");
+    std::vector<int> numbers;
+    for (const EffectArgument& a : wave.arguments) numbers.push_back(a.defaultValue);
+    session_.apply(Edit::effect(wave, std::move(numbers)));
 }
 
 // Runs when the page changes, by the user or by code. Entering page 0 always selects the
@@ -225,49 +227,28 @@ void TTools::Button1Click() {
 // sketch source from the picture as it is now. The sliders keep their positions. Every entry
 // to page 2 makes a new sketch source, so another page lets the old one go.
 void TTools::TabbedNotebook1Change(int NewTab) {
-    session_.setPage(NewTab);
-    if (NewTab != 2) {
-        session_.commitPendingEdit();
-        session_.releaseSketchSource();
-    }
-    if (NewTab != 4) session_.leaveFaces();
+    session_.enterPage(NewTab);
     switch (NewTab) {
-        case 0:
-            settings_.effectfamily = 1;
-            settings_.smearon = false;
-            settings_.effecttype = 1;
-            settings_.warpradius = TrackBar1->value();
-            settings_.warpdepth = TrackBar2->value();
+        case DeformPage:
             SpeedButton1->setChecked(true);
             RadioButton1->setChecked(true);  // runs RadioButton1Click when it was not checked
             ProgressBar1.setMaximum(4 * TrackBar1->value());
             session_.showHint(kClickHint);
             break;
-        case 1:
-            settings_.effectfamily = 1;
-            settings_.smearon = false;
-            settings_.effecttype = 3;
-            settings_.warpradius = TrackBar3->value();
-            settings_.warpdepth = TrackBar4->value();
+        case TwistPage:
             SpeedButton11->setChecked(true);
             ProgressBar1.setMaximum(4 * TrackBar3->value());
             showTwirlDepth(true);
             session_.showHint(kClickHint);
             break;
-        case 2:
-            settings_.effectfamily = 0;
-            session_.startSketch();
+        case SketchPage:
             session_.showHint(QString());
             break;
-        case 4:
-            settings_.effectfamily = 0;
+        case FacePage:
             session_.showHint(QString());
             enterFacePage();
             break;
-        case 3:
-            settings_.effectfamily = 0;
-            settings_.marktool = 1;
-            settings_.penwidth = 3;
+        case MarkingPage:
             SpeedButton14->setChecked(true);
             session_.showHint(QString());
             break;

@@ -81,7 +81,7 @@ void TWork_area::FormShow() {
     PointerCircle& c = *pointerCircle;
     c.circleleft = c.circletop = c.circleright = c.circlebottom = c.circlearcx = c.circlearcy =
         -200;
-    settings_.warpradius = 100;
+    session_.startPointerCircle();
     c.pen = QPen(Qt::black, 1, Qt::SolidLine);
     // Qt paints every widget double-buffered already.
     memomove = false;
@@ -96,32 +96,8 @@ void TWork_area::guarded(const std::function<void()>& handler) {
     runGuarded(platform_, this, handler, [this] { Timer1->stop(); });
 }
 
-void TWork_area::tumopic(int x, int y) {
-    session_.smear(x, y);
-}
-
-void TWork_area::WaveWrap(int xscale, int yscale, int amplitude) {
-    session_.wave(xscale, yscale, amplitude);
-}
-
-void TWork_area::picsobel() {
-    session_.startSketch();
-}
-
-void TWork_area::twovalue(int threshold) {
-    session_.threshold(threshold);
-}
-
 bool TWork_area::hasSketchSource() const {
     return session_.hasSketchSource();
-}
-
-void TWork_area::commitSketch() {
-    session_.commitPendingEdit();
-}
-
-void TWork_area::releaseSketchSource() {
-    session_.releaseSketchSource();
 }
 
 }  // namespace pindle

@@ -27,10 +27,8 @@ class Session;
 struct ToolSettings;
 
 // The work area: the one document window of the main window. It shows the session's picture
-// in Image1, turns mouse actions on it into edits, and holds the effects that the mouse and
-// the tool panel apply. Every edit goes through an effect method here, which reads its
-// sliders, runs the engine, commits the result into the session's picture and resets the
-// progress bar.
+// in Image1 and turns mouse actions on it into edits, which the session applies, records and
+// keeps (PointerEffects.h says which numbers the mouse and the sliders give each effect).
 class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     Q_OBJECT
   public:
@@ -59,26 +57,13 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
     // What one tick of Timer1 runs, guarded; tests drive the ticks through it.
     void runTimer1Tick();
 
-    // The click effects (deforms and twirls) are applied by dispatch, from the table of
-    // effects: the deform page's selection (effectfamily, effecttype) picks one, and the
-    // session applies it with the press point and the panel's sliders; none of them pushes
-    // into the history. The effects, the sketch and the faces are the session's; these run
-    // them on the session's picture.
-
-    // The smear from the press point (clickx, clicky) to (x, y).
+    // The click effects (deforms and twirls) are applied by dispatch: the deform page's
+    // selection picks one, applied at the press point with the panel's sliders. The smear
+    // runs from the press point (clickx, clicky) to the release point (x, y). The press's end
+    // makes them one history state.
     void tumopic(int x, int y);
-    // The wave over the whole picture; pushes its result itself.
-    void WaveWrap(int xscale, int yscale, int amplitude);
-    // The sketch: picsobel makes the sketch source from the picture, twovalue puts its
-    // black-and-white form at a threshold into the picture. Neither pushes.
-    void picsobel();
-    void twovalue(int threshold);
+    // Whether the sketch page's sketch source is held (it is let go on leaving the page).
     bool hasSketchSource() const;
-    // Lets the sketch source go (on leaving the sketch page, which makes a new source on every
-    // entry) and hands the memory back to the system.
-    void releaseSketchSource();
-    // A sketch the threshold made becomes a history state (on leaving the sketch page).
-    void commitSketch();
 
     // The picture's cursor for the current tool.
     void setsigncursor();
@@ -160,7 +145,7 @@ class TWork_area : public QMdiSubWindow, private PictureMouseTarget {
 
     Platform& platform_;
     Session& session_;
-    ToolSettings& settings_;
+    const ToolSettings& settings_;
     QSize shownSize_;  // the size of the picture when it was last shown whole
     bool shown_ = false;
 

@@ -3,6 +3,7 @@
 
 #include "session/Session.h"
 #include "session/ToolSettings.h"
+#include "workarea/PointerEffects.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {
@@ -38,11 +39,10 @@ void TWork_area::enableTimer1() {
 }
 
 void TWork_area::Image1MouseDown(Qt::MouseButton, ShiftState Shift, int X, int Y) {
-    settings_.clickx = X;
-    settings_.clicky = Y;
+    session_.pressAt(X, Y);
     if (Shift.left && !settings_.smearon) enableTimer1();
-    if (Shift.left && page() == 3) markingPress(X, Y);
-    if (Shift.left && page() == 4) session_.chooseFace(X, Y);
+    if (Shift.left && page() == MarkingPage) markingPress(X, Y);
+    if (Shift.left && page() == FacePage) session_.chooseFace(X, Y);
 }
 
 void TWork_area::Image1Click() {
@@ -55,10 +55,11 @@ void TWork_area::Timer1Timer() {
 
 void TWork_area::Image1MouseUp(Qt::MouseButton Button, ShiftState, int X, int Y) {
     const bool left = Button == Qt::LeftButton;
-    if (left && page() == 1 && settings_.smearon) tumopic(X, Y);
-    if (left && (page() == 0 || page() == 1)) session_.backup();
+    if (left && page() == TwistPage && settings_.smearon) tumopic(X, Y);
     Timer1->stop();
-    if (left && page() == 3) markingRelease(X, Y);
+    if (left && page() == MarkingPage) markingRelease(X, Y);
+    // The press's edits become one history state.
+    if (left) session_.pressEnded();
 }
 
 void TWork_area::Image1MouseMove(ShiftState Shift, int X, int Y) {
@@ -68,9 +69,12 @@ void TWork_area::Image1MouseMove(ShiftState Shift, int X, int Y) {
 }
 
 void TWork_area::dispatch(int x, int y) {
-    // The smear (family 1, type 5) has no click effect: it runs on the release.
-    if (const Effect* effect = findClickEffect(settings_.effectfamily, settings_.effecttype))
-        session_.applyClickEffect(*effect, x, y);
+    // The smear has no click effect: it runs on the release.
+    if (const std::optional<Edit> edit = clickEdit(session_, x, y)) session_.apply(*edit);
+}
+
+void TWork_area::tumopic(int x, int y) {
+    session_.apply(smearEdit(session_, x, y));
 }
 
 }  // namespace pindle

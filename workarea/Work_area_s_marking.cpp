@@ -199,7 +199,7 @@ void TWork_area::drawcircle() {
 // the circle of radius warpradius around the pointer.
 void TWork_area::circleStep(int X, int Y) {
     const int shown = page();
-    if (shown != 0 && shown != 1) return;
+    if (shown != DeformPage && shown != TwistPage) return;
     if (!pointerCircleShown(X, Y, picture().width(), picture().height())) return;
     // The circle's centre is the middle of the pointer's pixel, its radius at the view scale.
     const double scale = Image1->viewScale();
@@ -211,18 +211,18 @@ void TWork_area::circleStep(int X, int Y) {
 }
 
 void TWork_area::setsigncursor() {
-    if (page() != 3) {
+    if (page() != MarkingPage) {
         Image1->setCursor(Qt::ArrowCursor);
         return;
     }
     switch (settings_.marktool) {
-        case 1:
+        case LineTool:
             Image1->setCursor(Qt::CrossCursor);
             break;
-        case 2:
+        case PenTool:
             Image1->setCursor(makePenCursor());
             break;
-        case 3:
+        case TextTool:
             Image1->setCursor(Qt::IBeamCursor);
             break;
         default:  // no tool: the cursor stays
@@ -236,35 +236,36 @@ void TWork_area::penDisc(int X, int Y) {
     stampDisc(*penbuffer, X, Y, penRadius_, penColour_);
     penPoints_.emplace_back(X, Y);
     const std::int64_t reach = penRadius_;
-    session_.commit(WarpDestination(*penbuffer, std::int64_t{X} - reach, std::int64_t{Y} - reach,
-                                    std::int64_t{X} + reach + 1, std::int64_t{Y} + reach + 1));
+    session_.showStroke(WarpDestination(*penbuffer, std::int64_t{X} - reach,
+                                        std::int64_t{Y} - reach, std::int64_t{X} + reach + 1,
+                                        std::int64_t{Y} + reach + 1));
 }
 
 // The discs along the way from the last position, so that a fast stroke is no row of dots;
 // only their box is repainted.
 void TWork_area::penStep(ShiftState Shift, int X, int Y) {
-    if (!Shift.left || page() != 3 || settings_.marktool != 2 || !penbuffer) return;
+    if (!Shift.left || page() != MarkingPage || settings_.marktool != PenTool || !penbuffer) return;
     const QPoint from = penLast_;
     penLast_ = QPoint(X, Y);
     penPoints_.emplace_back(X, Y);
     stampStroke(*penbuffer, from.x(), from.y(), X, Y, penRadius_, penColour_);
     const std::int64_t reach = penRadius_;
-    session_.commit(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
-                                    std::int64_t{std::min(from.y(), Y)} - reach,
-                                    std::int64_t{std::max(from.x(), X)} + reach + 1,
-                                    std::int64_t{std::max(from.y(), Y)} + reach + 1));
+    session_.showStroke(WarpDestination(*penbuffer, std::int64_t{std::min(from.x(), X)} - reach,
+                                        std::int64_t{std::min(from.y(), Y)} - reach,
+                                        std::int64_t{std::max(from.x(), X)} + reach + 1,
+                                        std::int64_t{std::max(from.y(), Y)} + reach + 1));
 }
 
 void TWork_area::markingPress(int X, int Y) {
     const Colour colour = fromQColor(markingColour());
     switch (settings_.marktool) {
-        case 1:  // line: the pen and the start point; nothing shows until the release
+        case LineTool:  // line: the pen and the start point; nothing shows until the release
             lineStart_ = QPoint(X, Y);
             lineWidth_ = settings_.penwidth;
             lineColour_ = colour;
             linePressed_ = true;
             break;
-        case 2:  // pen
+        case PenTool:
             penbuffer = picture();
             penRadius_ = settings_.penwidth;
             penColour_ = colour;
@@ -272,7 +273,7 @@ void TWork_area::markingPress(int X, int Y) {
             penPoints_.clear();
             penDisc(X, Y);
             break;
-        case 3: {  // text: the box at the press point, its text reset
+        case TextTool: {  // the box at the press point, its text reset
             const QPoint at = Image1->pos() + Image1->toView(QPoint(X, Y));
             Memo1->move(at);
             Memo1->setPlainText(kMemoText);
@@ -286,32 +287,29 @@ void TWork_area::markingPress(int X, int Y) {
     }
 }
 
+// The line or the pen stroke becomes a mark of the picture; the press's end makes it a
+// history state.
 void TWork_area::markingRelease(int X, int Y) {
     switch (settings_.marktool) {
-        case 1:
+        case LineTool:
             if (linePressed_) {
                 linePressed_ = false;
-                Picture marked = picture();
-                drawDashedLine(marked, lineStart_, QPoint(X, Y), lineWidth_, lineColour_);
-                setPicture(std::move(marked));
                 RecipeMark line{
                     RecipeMark::Kind::Line, lineColour_, double(lineWidth_), {}, {}, {}, 0, 0};
                 line.points = {{lineStart_.x(), lineStart_.y()}, {X, Y}};
-                session_.recipeRecorder().marked(line, picture().width(), picture().height());
+                session_.apply(Edit::mark(std::move(line), HistoryStep::Press));
             }
-            session_.backup();
             break;
-        case 2:
+        case PenTool:
             if (penbuffer) {
-                setPicture(*penbuffer);
+                // The stroke shows already; applying it stamps the same discs again.
                 penbuffer.reset();
                 RecipeMark pen{
                     RecipeMark::Kind::Pen, penColour_, double(penRadius_), {}, {}, {}, 0, 0};
                 for (const QPoint& p : penPoints_) pen.points.emplace_back(p.x(), p.y());
                 penPoints_.clear();
-                session_.recipeRecorder().marked(pen, picture().width(), picture().height());
+                session_.apply(Edit::mark(std::move(pen), HistoryStep::Press));
             }
-            session_.backup();
             break;
         default:
             break;
@@ -393,19 +391,15 @@ void TWork_area::Memo1DblClick() {
     Label1->show();
     Memo1->hide();
 
-    Picture stamped = picture();
     // The box's place on the view, in picture pixels, and its text at the picture's size.
     const QPoint at = Image1->toPicture(Label1->pos() - Image1->pos());
     const QFont font = pictureFont(shown);
     const QSize size = font == shown ? Label1->size() : textLabelSize(text, font);
-    stampText(stamped, text, font, colour, size, at.x(), at.y());
-    setPicture(std::move(stamped));
     RecipeMark mark{RecipeMark::Kind::Text, fromQColor(colour), 0,
                     {{at.x(), at.y()}},     text.toStdString(), font.toString().toStdString(),
                     size.width(),           size.height()};
-    session_.recipeRecorder().marked(mark, picture().width(), picture().height());
     Label1->hide();
-    session_.backup();
+    session_.apply(Edit::mark(std::move(mark)));
 }
 
 }  // namespace pindle

@@ -64,13 +64,14 @@ class BatchRecipe : public ::testing::Test {
 // a disc of radius 30 and depth 10 around (50, 40), a release point at (70, 55).
 std::string operationFor(const Effect& effect) {
     std::string op = effect.name;
+    if (effect.keyedArguments) return op + ":" + effect.arguments.front().name + "=40";
     for (std::size_t i = 0; i < effect.arguments.size(); ++i) {
         const EffectArgument& a = effect.arguments[i];
         int value = a.defaultValue;
-        if (a.scale == ArgumentScale::Column) value = a.input == PanelInput::ReleaseX ? 70 : 50;
-        if (a.scale == ArgumentScale::Row) value = a.input == PanelInput::ReleaseY ? 55 : 40;
-        if (a.scale == ArgumentScale::Length)
-            value = a.setting == PanelSetting::warpdepth ? 10 : 30;
+        const std::string name = a.name;
+        if (a.scale == ArgumentScale::Column) value = name == "qx" ? 70 : 50;
+        if (a.scale == ArgumentScale::Row) value = name == "qy" ? 55 : 40;
+        if (a.scale == ArgumentScale::Length) value = name == "radius" ? 30 : 10;
         op += i == 0 ? ':' : ',';
         op += std::to_string(value);
     }
@@ -185,8 +186,7 @@ TEST_F(BatchRecipe, BadRecipesExitWithTwoAndWriteNothing) {
     }
 }
 
-// The manual's list of operations is the table's, in the table's order, then the face
-// caricature (which expands to the table's effects at the faces found).
+// The manual's list of operations is the table's, in the table's order.
 TEST(BatchManual, ListsTheTablesOperations) {
     std::ifstream in(PINDLE_BATCH_MAN_PAGE);
     ASSERT_TRUE(in) << PINDLE_BATCH_MAN_PAGE;
@@ -206,7 +206,6 @@ TEST(BatchManual, ListsTheTablesOperations) {
     }
     std::vector<std::string> expected;
     for (const Effect& effect : effects()) expected.push_back(batch::operationUsage(effect));
-    expected.push_back("face:KEY=N,...");
     EXPECT_EQ(listed, expected);
 }
 

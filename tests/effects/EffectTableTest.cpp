@@ -19,10 +19,10 @@ std::vector<int> middleArguments(const Effect& effect, int width, int height) {
     for (const EffectArgument& a : effect.arguments) {
         switch (a.scale) {
             case ArgumentScale::Column:
-                values.push_back(a.input == PanelInput::ReleaseX ? width / 2 + 9 : width / 2);
+                values.push_back(std::string(a.name) == "qx" ? width / 2 + 9 : width / 2);
                 break;
             case ArgumentScale::Row:
-                values.push_back(a.input == PanelInput::ReleaseY ? height / 2 + 5 : height / 2);
+                values.push_back(std::string(a.name) == "qy" ? height / 2 + 5 : height / 2);
                 break;
             default:
                 values.push_back(a.defaultValue);
@@ -33,11 +33,11 @@ std::vector<int> middleArguments(const Effect& effect, int width, int height) {
 
 TEST(EffectTable, EntriesAreWhatTheFrontEndsRelyOn) {
     std::set<std::string> names;
-    std::set<std::pair<int, int>> selections;
     for (const Effect& effect : effects()) {
         SCOPED_TRACE(effect.name);
         EXPECT_TRUE(names.insert(effect.name).second) << "a name used twice";
-        EXPECT_NE(effect.run, nullptr);
+        // Only the face caricature, which needs the faces found, has no function of its own.
+        EXPECT_EQ(effect.run == nullptr, std::string(effect.name) == "face");
         EXPECT_LE(effect.arguments.size(), 8u) << "the work area holds at most 8 numbers";
         std::set<std::string> argumentNames;
         for (const EffectArgument& a : effect.arguments) {
@@ -47,36 +47,11 @@ TEST(EffectTable, EntriesAreWhatTheFrontEndsRelyOn) {
             EXPECT_NE(std::string(a.symbol), "");
             EXPECT_NE(std::string(a.name), "effect") << "the recipe's key for the name";
         }
-        if (effect.effectfamily != 0) {
-            EXPECT_TRUE(selections.insert({effect.effectfamily, effect.effecttype}).second);
-            for (const EffectArgument& a : effect.arguments)
-                EXPECT_NE(a.input, PanelInput::None) << a.name << " has no control to come from";
-        }
     }
 }
 
-// The deform and twirl pages' selections (effectfamily, effecttype) and what a click applies.
-TEST(EffectTable, ClickSelectionsFindTheirEffects) {
-    const struct {
-        int family, type;
-        const char* name;  // nullptr: a click applies nothing
-    } cases[] = {
-        {1, 1, "bulge"},     {1, 2, "pinch"},   {1, 3, "twirlright"},
-        {1, 4, "twirlleft"}, {2, 1, "vexpand"}, {2, 2, "vshrink"},
-        {3, 1, "hexpand"},   {3, 2, "hshrink"}, {1, 5, nullptr},  // the smear runs on the release
-        {0, 1, nullptr},                                          // sketch and marking pages
-        {0, 0, nullptr},
-    };
-    for (const auto& c : cases) {
-        const Effect* effect = findClickEffect(c.family, c.type);
-        if (!c.name) {
-            EXPECT_EQ(effect, nullptr) << c.family << "," << c.type;
-            continue;
-        }
-        ASSERT_NE(effect, nullptr) << c.name;
-        EXPECT_STREQ(effect->name, c.name);
-        EXPECT_EQ(effect, findEffect(c.name));
-    }
+TEST(EffectTable, NamesFindTheirEffects) {
+    for (const Effect& effect : effects()) EXPECT_EQ(&effect, findEffect(effect.name));
     EXPECT_EQ(findEffect("frobnicate"), nullptr);
     EXPECT_EQ(findEffect(""), nullptr);
 }
@@ -116,6 +91,7 @@ TEST(EffectTable, OneColourStaysOneColourAndEmptyStaysEmpty) {
     const Colour colour = rgb(90, 140, 200);
     for (const Effect& effect : effects()) {
         SCOPED_TRACE(effect.name);
+        if (!effect.run) continue;  // the faces: tests/faces
         NoProgress progress;
         Picture empty(0, 7);
         applyEffect(effect, empty, middleArguments(effect, 0, 7), progress);

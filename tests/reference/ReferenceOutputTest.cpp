@@ -1,10 +1,11 @@
-// Every operation against its stored output (expected-outputs.txt): on a noise picture, a
-// smooth one whose extrapolated samples leave 0..255, and pictures one pixel wide, high, or
-// empty; with centres beyond every edge, depths in and out of the sliders' ranges, the
-// expand's failing band, and zero scales of the wave. The picture (by its hash), the error
-// text and the progress steps must all match, on pools of one, the program's and five
-// threads. A differing picture is written out as a PPM, under reference-actual/ in the test's
-// working folder (or PINDLE_REFERENCE_ACTUAL).
+// Every effect of the table against its stored output (expected-outputs.txt): on a noise
+// picture, a smooth one whose extrapolated samples leave 0..255, and pictures one pixel wide,
+// high, or empty; with centres beyond every edge, depths in and out of the sliders' ranges,
+// the expand's failing band, and zero scales of the wave; the face caricature on the sample
+// picture. An effect added to the table without cases or stored outputs fails here. The picture (by
+// its hash), the error text and the progress steps must all match, on pools of one, the program's
+// and five threads. A differing picture is written out as a PPM, under reference-actual/ in the
+// test's working folder (or PINDLE_REFERENCE_ACTUAL).
 //
 // PINDLE_REFERENCE_WRITE=1 writes the table anew from the engine as it is: only for a
 // deliberate change of what an operation does.
@@ -20,18 +21,15 @@
 #include <thread>
 #include <vector>
 
-#include "files/Zoom.h"
+#include <QImage>
+
+#include "effects/EffectTable.h"
+#include "faces/Detector.h"
+#include "faces/FaceAdjustments.h"
+#include "files/QtPicture.h"
 #include "filters/Sobel.h"
-#include "filters/Threshold.h"
 #include "picture/WorkerPool.h"
 #include "tests/reference/ReferenceOutputs.h"
-#include "warp/Bulge.h"
-#include "warp/Horizontal.h"
-#include "warp/Pinch.h"
-#include "warp/Smear.h"
-#include "warp/Twirl.h"
-#include "warp/Vertical.h"
-#include "warp/Wave.h"
 
 namespace pindle::reference {
 namespace {
@@ -96,15 +94,47 @@ std::string numbers(std::initializer_list<int> values) {
     return s;
 }
 
-using WarpEffect = WarpDestination (*)(const Picture&, int, int, int, int, ProgressSink&);
+// The effect through the table, committed into a copy of the picture.
+Operation throughTable(const Effect& effect, std::vector<int> arguments) {
+    return [&effect, arguments](const Picture& p, ProgressSink& progress) {
+        Picture out = p;
+        effect.run(p, arguments, progress).commitInto(out);
+        return out;
+    };
+}
 
-std::vector<Case> cases(const std::vector<Input>& pictures) {
+// The picture shown at start, a face over a grid, and the faces found in it.
+const Picture& samplePicture() {
+    static const Picture sample = [] {
+        const QImage image(QStringLiteral(PINDLE_SAMPLE_PICTURE));
+        return image.isNull() ? Picture() : files::fromQImageOnWhite(image);
+    }();
+    return sample;
+}
+
+// The face caricature as the session applies it: the faces found, then every face's
+// adjustments.
+Operation faceCaricature(std::vector<int> sliders) {
+    return [sliders](const Picture& p, ProgressSink&) {
+        static faces::Detector detector{PINDLE_MODELS_DIR};
+        Picture out = p;
+        const faces::FaceSliders s{sliders[0], sliders[1], sliders[2],
+                                   sliders[3], sliders[4], sliders[5]};
+        faces::applyFaceAdjustments(out, detector.detect(p), s);
+        return out;
+    };
+}
+
+// The cases of every effect of the table, chosen by the names of its arguments: an effect
+// whose arguments have no cases here fails, and so does a case without a stored output.
+std::vector<Case> cases(const std::vector<Input>& pictures, const Input& sample) {
     const Input& noise = pictures[0];
     const Input& smooth = pictures[1];
     std::vector<Case> all;
-    auto add = [&](const std::string& operation, const Input& input, const std::string& parameters,
+    auto add = [&](const Effect& effect, const Input& input, const std::string& parameters,
                    Operation run) {
-        all.push_back({operation + " " + input.name + (parameters.empty() ? "" : " " + parameters),
+        all.push_back({std::string(effect.name) + " " + input.name +
+                           (parameters.empty() ? "" : " " + parameters),
                        &input.picture, std::move(run)});
     };
 
@@ -131,19 +161,6 @@ std::vector<Case> cases(const std::vector<Input>& pictures) {
     discs.push_back({&pictures[4], 0, 0, 3, 1});
     discs.push_back({&pictures[5], 1, 45, 20, 8});
     discs.push_back({&pictures[6], 0, 0, 10, 5});
-    const std::pair<const char*, WarpEffect> warps[] = {
-        {"bulge", Sphericalpengzhang},    {"pinch", Sphericalshousuo},
-        {"twirlright", Sphericalyouxuan}, {"twirlleft", Sphericalzuoxuan},
-        {"vexpand", Verticalpengzhang},   {"vshrink", Verticalshousuo},
-        {"hexpand", Horizontalpengzhang}, {"hshrink", Horizontalshousuo}};
-    for (const auto& [name, effect] : warps)
-        for (const Disc& d : discs)
-            add(name, *d.input, numbers({d.cx, d.cy, d.r, d.depth}),
-                [effect = effect, d](const Picture& p, ProgressSink& progress) {
-                    Picture out = p;
-                    effect(p, d.cx, d.cy, d.r, d.depth, progress).commitInto(out);
-                    return out;
-                });
 
     // Centre, the point dragged to, radius.
     struct Drag {
@@ -167,40 +184,57 @@ std::vector<Case> cases(const std::vector<Input>& pictures) {
     drags.push_back({&pictures[2], 0, 18, 0, 22, 10});
     drags.push_back({&pictures[3], 18, 0, 22, 0, 10});
     drags.push_back({&pictures[6], 0, 0, 3, 3, 10});
-    for (const Drag& d : drags)
-        add("smear", *d.input, numbers({d.cx, d.cy, d.qx, d.qy, d.r}),
-            [d](const Picture& p, ProgressSink& progress) {
-                Picture out = p;
-                tumopic(p, d.cx, d.cy, d.qx, d.qy, d.r, progress).destination.commitInto(out);
-                return out;
-            });
 
-    // X scale, y scale, amplitude: the button's 2, 6, 2 and around it, zero scales included.
-    auto wave = [&](const Input& input, int xscale, int yscale, int amplitude) {
-        add("wave", input, numbers({xscale, yscale, amplitude}),
-            [=](const Picture& p, ProgressSink& progress) {
-                Picture out = p;
-                if (auto d = WaveWrap(p, xscale, yscale, amplitude, progress)) d->commitInto(out);
-                return out;
-            });
-    };
-    for (const auto& [xs, ys, a] : std::initializer_list<std::array<int, 3>>{
-             {2, 6, 2}, {0, 6, 2}, {2, 0, 2}, {2, 6, 0}, {3, -1, 4}, {1, 5, 1}, {-2, 3, 3}})
-        wave(noise, xs, ys, a);
-    for (std::size_t i = 1; i < pictures.size(); ++i) wave(pictures[i], 2, 6, 2);
-
-    for (const Input& input : pictures) {
-        add("sketch", input, "", [](const Picture& p, ProgressSink&) { return picsobel(p); });
-        for (int t : {0, 100, 101, 150, 255})
-            add("threshold", input, std::to_string(t), [t](const Picture& p, ProgressSink&) {
-                return twovalue(SketchSource(picsobel(p)), t);
-            });
-        add("zoomout", input, "", [](const Picture& p, ProgressSink&) {
-            return zoompic(p, kZoomOutFactor, kZoomOutFactor);
-        });
-        add("zoomin", input, "", [](const Picture& p, ProgressSink&) {
-            return zoompic(p, kZoomInFactor, kZoomInFactor);
-        });
+    // The effects' numbers go past the ranges the table allows a user (radius 0, depth -3):
+    // the engine's own answers to them are kept too.
+    for (const Effect& effect : effects()) {
+        std::string shape;
+        for (const EffectArgument& a : effect.arguments) shape += std::string(a.name) + " ";
+        if (shape == "cx cy radius height " || shape == "cx cy radius depth ") {
+            for (const Disc& d : discs)
+                add(effect, *d.input, numbers({d.cx, d.cy, d.r, d.depth}),
+                    throughTable(effect, {d.cx, d.cy, d.r, d.depth}));
+        } else if (shape == "cx cy qx qy radius ") {
+            for (const Drag& d : drags)
+                add(effect, *d.input, numbers({d.cx, d.cy, d.qx, d.qy, d.r}),
+                    throughTable(effect, {d.cx, d.cy, d.qx, d.qy, d.r}));
+        } else if (shape == "xscale yscale amplitude ") {
+            // The button's 2, 6, 2 and around it, zero scales included.
+            for (const auto& [xs, ys, a] : std::initializer_list<std::array<int, 3>>{
+                     {2, 6, 2}, {0, 6, 2}, {2, 0, 2}, {2, 6, 0}, {3, -1, 4}, {1, 5, 1}, {-2, 3, 3}})
+                add(effect, noise, numbers({xs, ys, a}), throughTable(effect, {xs, ys, a}));
+            for (std::size_t i = 1; i < pictures.size(); ++i)
+                add(effect, pictures[i], "2,6,2", throughTable(effect, {2, 6, 2}));
+        } else if (shape.empty()) {
+            for (const Input& input : pictures) add(effect, input, "", throughTable(effect, {}));
+        } else if (shape == "threshold ") {
+            // A threshold works on a sketch: the input's, as the sketch page makes it.
+            for (const Input& input : pictures)
+                for (int t : {0, 100, 101, 150, 255})
+                    add(effect, input, std::to_string(t),
+                        [&effect, t](const Picture& p, ProgressSink& progress) {
+                            const Picture sketch = picsobel(p);
+                            Picture out = sketch;
+                            const std::vector<int> threshold = {t};
+                            effect.run(sketch, threshold, progress).commitInto(out);
+                            return out;
+                        });
+        } else if (shape == "eyes nose mouth chin width forehead ") {
+            for (const std::vector<int>& sliders :
+                 std::initializer_list<std::vector<int>>{{60, 0, 0, 0, 0, 0},
+                                                         {0, 40, -30, 0, 0, 0},
+                                                         {-50, 0, 0, 70, -40, 30},
+                                                         {100, 100, 100, 100, 100, 100}}) {
+                std::string keys;
+                for (std::size_t i = 0; i < sliders.size(); ++i)
+                    if (sliders[i] != 0)
+                        keys += (keys.empty() ? "" : ",") + std::string(effect.arguments[i].name) +
+                                "=" + std::to_string(sliders[i]);
+                add(effect, sample, keys, faceCaricature(sliders));
+            }
+        } else {
+            ADD_FAILURE() << effect.name << ": no reference cases for arguments " << shape;
+        }
     }
     return all;
 }
@@ -226,7 +260,8 @@ std::string actualFolder() {
 
 void compareWithStoredOutputs(const std::string& pool) {
     const std::vector<Input> pictures = inputs();
-    const std::vector<Case> all = cases(pictures);
+    const Input sample{"sample", samplePicture()};
+    const std::vector<Case> all = cases(pictures, sample);
     const std::map<std::string, std::string> expected = readTable(PINDLE_REFERENCE_EXPECTED);
     ASSERT_FALSE(expected.empty()) << "no stored outputs in " << PINDLE_REFERENCE_EXPECTED;
     int errors = 0;
@@ -256,8 +291,9 @@ void compareWithStoredOutputs(const std::string& pool) {
 TEST(ReferenceOutputs, MatchOnTheProgramsPool) {
     if (std::getenv("PINDLE_REFERENCE_WRITE") != nullptr) {
         const std::vector<Input> pictures = inputs();
+        const Input sample{"sample", samplePicture()};
         std::map<std::string, std::string> table;
-        for (const Case& c : cases(pictures)) {
+        for (const Case& c : cases(pictures, sample)) {
             bool fromOtherThread = false;
             ASSERT_TRUE(table.emplace(c.key, outcomeText(run(c, fromOtherThread))).second)
                 << "two cases named " << c.key;

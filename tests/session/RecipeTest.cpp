@@ -43,6 +43,7 @@ Recipe everyEffect(RecipeUnits units) {
     recipe.units = units;
     int width = 605, height = 469;
     for (const Effect& effect : effects()) {
+        if (!effect.run) continue;  // the faces are kept as the effects they made
         std::vector<int> values;
         for (const EffectArgument& a : effect.arguments)
             values.push_back(a.scale == ArgumentScale::Column ? width / 3

@@ -9,16 +9,18 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <set>
 
-#include "tests/ui/UiTestSupport.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
+#include "tests/ui/UiTestSupport.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
 #include "warp/Pinch.h"
 #include "warp/Smear.h"
 #include "warp/Twirl.h"
 #include "warp/Vertical.h"
+#include "workarea/PointerEffects.h"
 
 namespace pindle::test {
 namespace {
@@ -265,6 +267,19 @@ TEST_F(DispatchTest, AClickRepaintsOnlyTheChangedBox) {
             ASSERT_EQ(rgb(c.red(), c.green(), c.blue()), picture().pixel(150 + x, 50 + y))
                 << x << "," << y;
         }
+}
+
+// The mouse's effects name effects of the table, give each of its numbers, and no two share a
+// selection.
+TEST(PointerEffects, NameTheTablesEffectsAndGiveEveryNumber) {
+    std::set<std::pair<int, int>> selections;
+    for (const PointerEffect& pointer : pointerEffects()) {
+        SCOPED_TRACE(pointer.name);
+        const pindle::Effect* effect = findEffect(pointer.name);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(pointer.inputs.size(), effect->arguments.size());
+        EXPECT_TRUE(selections.insert({pointer.effectfamily, pointer.effecttype}).second);
+    }
 }
 
 }  // namespace
