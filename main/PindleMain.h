@@ -93,14 +93,8 @@ class TForm1 : public QMainWindow {
     void RenewClick();
     // Undo and Redo disabled, slot 1 := the picture, index 1, nothing to undo or redo.
     void resetHistory() { session_.resetHistory(); }
-    // The sketch's threshold and the face page's preview are the session's pending edit: one
-    // history state once the user leaves their page or starts another edit; the face page's
-    // can also be taken back unpushed.
-    bool hasPendingEdit() const { return session_.hasPendingEdit(); }
-    void dropPendingEdit() { session_.dropPendingEdit(); }
     const HistoryRing& history() const { return session_.history(); }
     const Picture& restorepicture() const { return session_.restorepicture(); }
-    void setRestorePicture(const Picture& picture) { session_.setRestorePicture(picture); }
     const RecipeRecorder& recipeRecorder() const { return session_.recipeRecorder(); }
 
     // Whether the picture differs from the one last opened or saved (or shown at start).

@@ -60,7 +60,7 @@ bool TForm1::showFile(const QString& fileName) {
 void TForm1::openedPicture() {
     emit newPictureShown();
     session_.setRestorePicture(session_.picture());
-    session_.turnToPage(0);
+    session_.turnToPage(DeformPage);
     resetHistory();
     markSaved();
     returnFreedMemory();

@@ -29,7 +29,7 @@ void TForm1::showHistoryState() {
 void TForm1::RenewClick() {
     if (!confirmDiscard()) return;
     session_.setPicture(session_.restorepicture());
-    session_.turnToPage(0);
+    session_.turnToPage(DeformPage);
     session_.resetHistory();
     returnFreedMemory();
 }

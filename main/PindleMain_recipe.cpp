@@ -15,6 +15,8 @@ namespace {
 
 // Entry 1 keeps positions in pixels; entry 2 relative to the picture's size, for photos of
 // other sizes.
+constexpr int kRelativeRecipeEntry = 2;
+
 QStringList recipeFilters() {
     return {TForm1::tr("配方 (*.json)"), TForm1::tr("配方，相对于图像大小 (*.json)")};
 }
@@ -36,7 +38,7 @@ void TForm1::SaveRecipe1Click() {
     QString name = choice->fileName;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".json");
     const Recipe recipe = session_.recipeRecorder().recipe(
-        choice->filterIndex == 2 ? RecipeUnits::Relative : RecipeUnits::Pixels);
+        choice->filterIndex == kRelativeRecipeEntry ? RecipeUnits::Relative : RecipeUnits::Pixels);
     writeRecipeFile(files::localFileName(name), recipe);
 }
 

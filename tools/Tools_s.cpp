@@ -121,7 +121,7 @@ TTools::TTools(Platform& platform, Session& session, QWidget* owner)
     TabbedNotebook1->tabBar()->setUsesScrollButtons(false);
     TabbedNotebook1->tabBar()->setElideMode(Qt::ElideRight);
     TabbedNotebook1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
-    TabbedNotebook1->setCurrentIndex(0);
+    TabbedNotebook1->setCurrentIndex(DeformPage);
 
     ProgressBar1Widget->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1Widget->setGeometry(0, 251, 228, 17);

@@ -88,20 +88,6 @@ void PictureControl::pictureChanged(const QRect& pictureBox) {
     if (repainted_) repainted_(QRegion(box));
 }
 
-void PictureControl::setPicture(Picture picture) {
-    picture_ = std::move(picture);
-    shown_ = &picture_;
-    pictureReplaced();
-}
-
-void PictureControl::commit(const WarpDestination& destination) {
-    destination.commitInto(picture_);
-    if (destination.isEmpty()) return;
-    pictureChanged(QRect(destination.left(), destination.top(),
-                         destination.right() - destination.left(),
-                         destination.bottom() - destination.top()));
-}
-
 void PictureControl::paintEvent(QPaintEvent* event) {
     // Only the asked-for part is made: a large picture costs what is visible.
     const QRect area = event->rect().intersected(QRect(QPoint(0, 0), viewSize()));

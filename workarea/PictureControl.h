@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "picture/Picture.h"
-#include "warp/WarpPass.h"
 
 namespace pindle {
 
@@ -31,8 +30,8 @@ class PictureMouseTarget {
     virtual void pictureMouseMove(ShiftState shift, int x, int y) = 0;
 };
 
-// The picture control: owns the picture, always has its size, paints only the part asked
-// for, and turns Qt's mouse events into press, click, release and move in this order:
+// The picture control: shows its owner's picture, always has its size, paints only the part
+// asked for, and turns Qt's mouse events into press, click, release and move in this order:
 // - a press of any button over the picture is delivered (the second press of a double
 //   click too, which Qt sends as a double-click event);
 // - after a left press the control holds the mouse until the left release: moves and
@@ -57,8 +56,8 @@ class PictureControl : public QWidget {
     }
 
     const Picture& picture() const { return *shown_; }
-    // Shows a picture kept elsewhere (the session's) instead of the control's own; the owner
-    // tells the control of every change through pictureReplaced and pictureChanged.
+    // Shows a picture kept elsewhere (the session's); the owner tells the control of every
+    // change through pictureReplaced and pictureChanged.
     void showPictureOf(const Picture& picture);
     // The picture shown was replaced as a whole: the control takes its size and repaints.
     void pictureReplaced();
@@ -75,11 +74,6 @@ class PictureControl : public QWidget {
     // Marks drawn over the picture, never into it (the face page's points), in picture
     // coordinates; the marks of `highlighted` (an index into groups) stand out.
     void setMarks(std::vector<std::vector<QPointF>> groups, int highlighted = -1);
-    // Replaces the control's own picture (shown from then on); the control takes its size at
-    // the view scale.
-    void setPicture(Picture picture);
-    // The control's own picture takes the destination's box; only that box is repainted.
-    void commit(const WarpDestination& destination);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,8 +90,9 @@ class PictureControl : public QWidget {
     QSize viewSize() const;
     QPoint pixelOf(const QMouseEvent* event) const;
 
-    Picture picture_;
-    const Picture* shown_ = &picture_;
+    // The picture shown, kept by its owner; an empty one until then.
+    const Picture* shown_ = &noPicture_;
+    static inline const Picture noPicture_;
     double scale_ = 1.0;
     std::vector<std::vector<QPointF>> marks_;
     int highlighted_ = -1;
