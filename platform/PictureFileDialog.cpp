@@ -12,7 +12,7 @@
 
 #include "files/PictureFiles.h"
 #include "files/QtPicture.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {

@@ -7,7 +7,7 @@
 #include "FileTestSupport.h"
 #include "batch/BatchFiles.h"
 #include "files/PictureFiles.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 
 namespace pindle {
 namespace {

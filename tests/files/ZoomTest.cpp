@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileTestSupport.h"
-#include "files/Zoom.h"
+#include "filters/Zoom.h"
 #include "picture/PictureLimits.h"
 
 namespace pindle {
