@@ -1,5 +1,5 @@
-// The formats' table against everything outside the code that lists formats: the desktop
-// entry's MIME types, the manual pages, the AppStream description and pindle-batch's help.
+// The formats' table against the lists of formats outside it: the desktop entry's MIME types,
+// the manual pages, the AppStream description and the programs' --help.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,16 +102,21 @@ TEST(FormatTable, DesktopEntryListsTheMimeTypesOfTheFormatsTheProgramOpens) {
 // text from `from` up to the next `to`.
 TEST(FormatTable, ManualPagesAppStreamAndHelpNameTheFormatsOfTheTable) {
     const fs::path install(PINDLE_INSTALL_SOURCES);
-    const std::string help = [] {
+    // A program's --help, without a display.
+    auto helpOf = [](const std::string& program) {
         TempDir dir;
-        EXPECT_EQ(runCommand(std::string(PINDLE_BATCH) + " --help >" + (dir / "help.txt")), 0);
+        EXPECT_EQ(runCommand("env -u DISPLAY -u QT_QPA_PLATFORM " + program + " --help >" +
+                             (dir / "help.txt")),
+                  0)
+            << program;
         return readText(dir / "help.txt");
-    }();
+    };
     const std::map<std::string, std::string> texts = {
         {"pindle.1", plainText(readText(install / "pindle.1.in"))},
         {"pindle-batch.1", plainText(readText(install / "pindle-batch.1.in"))},
         {"metainfo", readText(install / "pindle.metainfo.xml.in")},
-        {"--help", plainText(help)},
+        {"pindle-batch --help", plainText(helpOf(PINDLE_BATCH))},
+        {"pindle --help", plainText(helpOf(PINDLE_PROGRAM))},
     };
     struct Span {
         const char* text;
@@ -126,8 +131,9 @@ TEST(FormatTable, ManualPagesAppStreamAndHelpNameTheFormatsOfTheTable) {
         {"pindle-batch.1", "is chosen by the end of its name", "keep the EXIF", Listed::AllWritten},
         {"metainfo", "<li>Opens", "; saves", Listed::ProgramReads},
         {"metainfo", "; saves", "</li>", Listed::ProgramWrites},
-        {"--help", "IN, chosen by", "Photos are turned", Listed::AllRead},
-        {"--help", "OUT, by", "keep", Listed::AllWritten},
+        {"pindle-batch --help", "IN, chosen by", "Photos are turned", Listed::AllRead},
+        {"pindle-batch --help", "OUT, by", "keep", Listed::AllWritten},
+        {"pindle --help", "FILE is opened", "without FILE", Listed::ProgramReads},
     };
     for (const Span& span : spans) {
         const std::string& text = texts.at(span.text);
