@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,35 +40,38 @@ enum class WriterPlace {
 };
 
 struct FormatRecord {
-    PictureFormat reader;
+    PictureFormat reader = PictureFormat::None;
     // The short name in lists and messages ("JPEG", "ICO") and the title of the format's
     // entry in the open dialog ("JPEG", "Icon", "Windows metafile").
     const char* name;
     const char* title;
     // Whether the first bytes are this format; nullptr where they say nothing (metafiles,
     // PPM), so that the name's ending decides.
-    bool (*sniff)(const std::uint8_t* head, std::size_t size);
+    bool (*sniff)(const std::uint8_t* head, std::size_t size) = nullptr;
     // Where the content says nothing, whether a name ending in one of `endings` selects the
     // reader (readerForName).
-    bool nameSelects;
+    bool nameSelects = false;
     // The endings of the names, lower case, without the dot. A save appends the first.
     std::vector<std::string_view> endings;
-    ReaderPlace readIn;
+    ReaderPlace readIn = ReaderPlace::InProcess;
     // The reader, for the formats the window program opens; nullptr for PPM.
-    Photo (*read)(ByteSource& source, const ReadLimits& limits);
-    // What is read of a file with more than one picture, for pindle-batch's help ("first
-    // frame"); empty when nothing needs saying.
-    const char* readNote;
+    Photo (*read)(ByteSource& source, const ReadLimits& limits) = nullptr;
+    // What is read of a file with more than one picture, or its kind, for pindle-batch's
+    // help ("first frame"); empty when nothing needs saying.
+    const char* readNote = "";
 
-    WriterPlace writeIn;
-    SaveFormat saveFormat;  // where writeIn is Program
+    WriterPlace writeIn = WriterPlace::None;
+    // Where writeIn is Program: the save dialog's entry and the writer (Writers.h), which
+    // throws as writePictureFile does.
+    SaveFormat saveFormat{};
+    void (*write)(const Picture& picture, std::FILE* out, const PhotoMetadata& metadata) = nullptr;
     // The entry of the open and save dialogs that the program always had ("*.jpg"), if any;
     // a format without one has "Title (*.ending)" in the save dialog.
-    const char* plainFilter;
+    const char* plainFilter = nullptr;
     // How pindle-batch's help names what is written ("24-bit PNG").
-    const char* writtenAs;
+    const char* writtenAs = nullptr;
     // Whether a saved file carries a photo's EXIF and XMP.
-    bool keepsMetadata;
+    bool keepsMetadata = false;
 
     std::vector<std::string_view> mimeTypes;
 };

@@ -79,25 +79,8 @@ SaveTarget saveTarget(const std::string& chosen, SaveFormat filterFormat) {
 void writePictureFile(const std::string& name, const Picture& picture, SaveFormat format,
                       const PhotoMetadata& metadata) {
     if (picture.isEmpty()) throw EmptyPictureError();
-    writeFileSafely(name, [&](std::FILE* out) {
-        switch (format) {
-            case SaveFormat::Jpeg:
-                if (metadata.empty())
-                    writeJpeg(picture, out);
-                else
-                    writeJpeg(picture, out, metadata);
-                break;
-            case SaveFormat::Bmp:
-                writeBmp(picture, out);
-                break;
-            case SaveFormat::Png:
-                writePng(picture, out);
-                break;
-            case SaveFormat::Webp:
-                writeWebp(picture, out, metadata);
-                break;
-        }
-    });
+    const FormatRecord& record = formatRecord(format);
+    writeFileSafely(name, [&](std::FILE* out) { record.write(picture, out, metadata); });
 }
 
 }  // namespace pindle::files
