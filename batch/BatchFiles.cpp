@@ -181,7 +181,7 @@ void writePictureFile(const std::string& path, const Picture& picture,
 std::string formatsHelp() {
     std::vector<std::string> byContent, byName, written, keeping;
     for (const files::FormatRecord& f : files::pictureFormats()) {
-        const std::string note = *f.readNote ? std::string(f.readNote) : "";
+        const std::string note = f.readNote;
         if (f.sniff)
             byContent.push_back(f.name + (note.empty() ? "" : " (" + note + ")"));
         else

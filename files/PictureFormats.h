@@ -4,7 +4,8 @@
 // its names' endings, its reader and where that runs, its writer, its MIME types. Content
 // sniffing, the reader a name selects, the file dialogs' entries, the save target, the
 // messages that list formats and pindle-batch's help all read this table; the desktop
-// entry and the manual pages are checked against it by the file tests.
+// entry, the manual pages, the AppStream file and pindle's help are checked against it by
+// the file tests (FormatTableTest).
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,8 @@ struct FormatRecord {
     PictureFormat reader = PictureFormat::None;
     // The short name in lists and messages ("JPEG", "ICO") and the title of the format's
     // entry in the open dialog ("JPEG", "Icon", "Windows metafile").
-    const char* name;
-    const char* title;
+    const char* name = "";
+    const char* title = "";
     // Whether the first bytes are this format; nullptr where they say nothing (metafiles,
     // PPM), so that the name's ending decides.
     bool (*sniff)(const std::uint8_t* head, std::size_t size) = nullptr;

@@ -65,7 +65,7 @@ bool names(const std::string& text, const FormatRecord& f) {
                        [&](std::string_view e) { return hasWord(text, std::string(e), true); });
 }
 
-enum class Listed { ProgramReads, AllRead, ProgramWrites, AllWritten };
+enum class Listed { ProgramReads, AllRead, ProgramWrites, AllWritten, InDecoderHelper };
 
 bool belongs(const FormatRecord& f, Listed list) {
     switch (list) {
@@ -77,6 +77,8 @@ bool belongs(const FormatRecord& f, Listed list) {
             return f.writeIn == files::WriterPlace::Program;
         case Listed::AllWritten:
             return f.writeIn != files::WriterPlace::None;
+        case Listed::InDecoderHelper:
+            return f.readIn == files::ReaderPlace::DecoderHelper;
     }
     return false;
 }
@@ -128,6 +130,8 @@ TEST(FormatTable, ManualPagesAppStreamAndHelpNameTheFormatsOfTheTable) {
          Listed::ProgramReads},
         {"pindle.1", "saved as", "and printed", Listed::ProgramWrites},
         {"pindle-batch.1", "is read by its content:", "Photos are turned", Listed::AllRead},
+        {"pindle-batch.1", "drawn on white.", "are decoded in a helper process",
+         Listed::InDecoderHelper},
         {"pindle-batch.1", "is chosen by the end of its name", "keep the EXIF", Listed::AllWritten},
         {"metainfo", "<li>Opens", "; saves", Listed::ProgramReads},
         {"metainfo", "; saves", "</li>", Listed::ProgramWrites},
