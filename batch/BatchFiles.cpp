@@ -3,14 +3,15 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "files/ByteSource.h"
 #include "files/PictureFiles.h"
+#include "files/PictureFormats.h"
 #include "files/Writers.h"
 #include "picture/PictureLimits.h"
 
@@ -21,14 +22,45 @@ namespace {
 // Rows of PPM files are read and written in pieces of this many pixels.
 constexpr int kPiecePixels = 4096;
 
-std::string lowerExtension(const std::string& path) {
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+// pindle-batch's own format.
+bool isPpmName(const std::string& path) {
+    return files::hasEnding(path, files::formatRecord(files::PictureFormat::Ppm));
+}
+
+// ".jpg, .jpeg" for the endings.
+std::string endingsText(const files::FormatRecord& format) {
+    std::string text;
+    for (const std::string_view ending : format.endings)
+        text.append(text.empty() ? "." : ", .").append(ending);
+    return text;
+}
+
+// ".jpg, .jpeg, .bmp, ... or .ppm": the endings pindle-batch writes.
+std::string writableEndings() {
+    std::vector<std::string> endings;
+    for (const files::FormatRecord& f : files::pictureFormats())
+        if (f.writeIn != files::WriterPlace::None)
+            for (const std::string_view ending : f.endings)
+                endings.push_back(std::string(".").append(ending));
+    return files::joinedList(endings, "or");
+}
+
+// The text folded into lines of at most `width` characters at its spaces.
+std::string folded(const std::string& text, std::size_t width) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line + "\n";
 }
 
 // The readers report every failure in their own words; what Qt's libraries log on the way
@@ -116,8 +148,7 @@ void writePpm(const std::string& path, const Picture& picture) {
 
 Picture readPictureFile(const std::string& path, files::PhotoMetadata* metadata) {
     try {
-        const std::string ext = lowerExtension(path);
-        if (ext == ".ppm") return readPpm(path);
+        if (isPpmName(path)) return readPpm(path);
         QuietQtMessages quiet;
         files::Photo photo = files::readPhotoFile(path);
         if (metadata != nullptr) *metadata = std::move(photo.metadata);
@@ -131,15 +162,13 @@ Picture readPictureFile(const std::string& path, files::PhotoMetadata* metadata)
 
 void writePictureFile(const std::string& path, const Picture& picture,
                       const files::PhotoMetadata& metadata) {
-    const std::string ext = lowerExtension(path);
     try {
-        if (ext == ".ppm")
+        if (isPpmName(path))
             writePpm(path, picture);
         else if (const auto format = files::saveFormatForName(path))
             files::writePictureFile(path, picture, *format, metadata);
         else
-            throw FileError(path +
-                            ": unsupported file type (use .png, .webp, .jpg, .jpeg, .bmp or .ppm)");
+            throw FileError(path + ": unsupported file type (use " + writableEndings() + ")");
     } catch (const FileError&) {
         throw;
     } catch (const files::FileError& e) {
@@ -147,6 +176,30 @@ void writePictureFile(const std::string& path, const Picture& picture,
     } catch (const std::exception& e) {
         throw FileError(path + ": " + e.what());
     }
+}
+
+std::string formatsHelp() {
+    std::vector<std::string> byContent, byName, written, keeping;
+    for (const files::FormatRecord& f : files::pictureFormats()) {
+        const std::string note = f.readNote;
+        if (f.sniff)
+            byContent.push_back(f.name + (note.empty() ? "" : " (" + note + ")"));
+        else
+            byName.push_back(f.title + (" (" + endingsText(f)) + (note.empty() ? "" : "; " + note) +
+                             ")");
+        if (f.writeIn != files::WriterPlace::None)
+            written.push_back(std::string(f.writtenAs) + " (" + endingsText(f) + ")");
+        if (f.keepsMetadata) keeping.push_back(f.name);
+    }
+    const char* keep = keeping.size() == 1 ? " keeps" : " keep";
+    return folded("IN, chosen by the file's content: " + files::joinedList(byContent, "and") +
+                      "; by the name's ending: " + files::joinedList(byName, "and") +
+                      ". Photos are turned upright and converted to sRGB; transparent parts "
+                      "become white.",
+                  79) +
+           folded("OUT, by the name's ending: " + files::joinedList(written, "or") + ". " +
+                      files::joinedList(keeping, "and") + keep + " a photo's EXIF and XMP.",
+                  79);
 }
 
 }  // namespace pindle::batch

@@ -26,4 +26,8 @@ Picture readPictureFile(const std::string& path, files::PhotoMetadata* metadata 
 void writePictureFile(const std::string& path, const Picture& picture,
                       const files::PhotoMetadata& metadata = {});
 
+// What --help says of the formats read and written, from the formats' table: lines of at
+// most 79 characters.
+std::string formatsHelp();
+
 }  // namespace pindle::batch

@@ -31,14 +31,8 @@ void printHelp(std::ostream& out) {
            "       pindle-batch --faces IN\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
-           "IN: BMP, JPEG, PNG, GIF (first frame), WebP, TIFF (first page), HEIF/HEIC, AVIF,\n"
-           "icon, chosen by the file's content; metafiles (.wmf, .emf) and binary PPM (.ppm,\n"
-           "P6, maxval 255) by the name's ending. Photos are turned upright and converted to\n"
-           "sRGB; transparent parts become white.\n"
-           "OUT: JPEG (.jpg, .jpeg; quality 90), 24-bit BMP (.bmp), 24-bit PNG (.png),\n"
-           "lossless WebP (.webp) or binary PPM (.ppm), by the name's ending. JPEG and WebP\n"
-           "keep a photo's EXIF and XMP.\n\n"
-           "Operations (numbers are whole, separated by commas, no spaces):\n";
+        << pindle::batch::formatsHelp()
+        << "\nOperations (numbers are whole, separated by commas, no spaces):\n";
     const std::string indent(36, ' ');
     for (const pindle::Effect& effect : pindle::effects()) {
         if (effect.keyedArguments) {

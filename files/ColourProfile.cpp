@@ -196,6 +196,17 @@ const std::vector<std::uint8_t>& srgbProfileBytes() {
             if (!cmsSaveProfileToMem(profile, out.data(), &size)) out.clear();
         }
         if (profile) cmsCloseProfile(profile);
+        // LittleCMS stamps a new profile with the time it was made. Saved files carry this
+        // profile, and the same picture must give the same bytes every time: the header's
+        // creation date (six big-endian 16-bit numbers at byte 24) is made a fixed one,
+        // 2000-01-01 00:00:00. The header has no checksum (its profile ID stays zero).
+        constexpr std::size_t kDateAt = 24;
+        const std::uint16_t date[6] = {2000, 1, 1, 0, 0, 0};
+        if (out.size() >= 128)
+            for (std::size_t i = 0; i < 6; ++i) {
+                out[kDateAt + 2 * i] = static_cast<std::uint8_t>(date[i] >> 8);
+                out[kDateAt + 2 * i + 1] = static_cast<std::uint8_t>(date[i] & 0xFF);
+            }
         return out;
     }();
     return bytes;

@@ -53,7 +53,8 @@ class SrgbConversion {
 // or more (where finding out costs no more than converting) or once known.
 bool convertToSrgb(Picture& picture, const std::vector<std::uint8_t>& profile, bool grey);
 
-// A small sRGB profile (made by LittleCMS) for a saved file to say what its colours are.
+// A small sRGB profile (made by LittleCMS) for a saved file to say what its colours are; the
+// same bytes in every run (its creation date is a fixed one).
 const std::vector<std::uint8_t>& srgbProfileBytes();
 
 }  // namespace pindle::files

@@ -13,26 +13,25 @@
 
 #include "files/FileErrors.h"
 #include "files/Photo.h"
+#include "files/PictureFormats.h"
 #include "files/Readers.h"
 #include "picture/Picture.h"
 
 namespace pindle::files {
 
-enum class PictureFormat { None, Bmp, Jpeg, Icon, Wmf, Emf, Png, Gif, Webp, Tiff, Heif };
-
-// The format a file's first bytes show: BMP "BM", JPEG FF D8 FF, PNG's signature,
-// GIF87a/GIF89a, RIFF....WEBP, TIFF II*\0 or MM\0*, an ISO media file whose ftyp box names a
-// HEIF or AVIF brand, ICO 00 00 01 00. None where the bytes say nothing (metafiles, empty or
-// unknown files).
+// The reader a file's first bytes show, by the sniffs of the formats' table
+// (PictureFormats.h): BMP "BM", JPEG FF D8 FF, PNG's signature, GIF87a/GIF89a, RIFF....WEBP,
+// TIFF II*\0 or MM\0*, an ISO media file whose ftyp box names a HEIF or AVIF brand, ICO
+// 00 00 01 00. None where the bytes say nothing (metafiles, empty or unknown files).
 PictureFormat readerForContent(const std::uint8_t* head, std::size_t size);
 // How many first bytes readerForContent looks at.
 inline constexpr std::size_t kContentHeadBytes = 64;
 
-// The reader a file name selects, in two stages. First the extension (from the last "."
-// after the last "/", case counts): exactly ".bmp" is BMP, exactly ".jpg" is JPEG. Any
-// other name goes by its last three characters in upper case: "BMP", "JPG", "ICO", "WMF",
-// "EMF" (so photo.Jpg and photo.JPG are JPEG, and so is a name with no dot that ends in
-// "jpg"); a name ending in ".jpeg" in any case is JPEG too. Everything else is None.
+// The reader a file name selects, for the formats of the table whose names select their
+// reader (BMP, JPEG, ICO, WMF, EMF): an ending of three letters matches the name's last three
+// characters in any case ("BMP", "JPG", "ICO", "WMF", "EMF": photo.Jpg and photo.JPG are
+// JPEG, and so is a name with no dot that ends in "jpg"); a longer ending matches the name's
+// end with its dot, in any case (".jpeg"). Everything else is None.
 PictureFormat readerForName(const std::string& name);
 
 // Whether the name exists in the file system (a file, a folder, ...).
@@ -63,23 +62,21 @@ struct OpenResult {
 // throws.
 OpenResult openPictureFile(const std::string& name, const ReadLimits& limits = {});
 
-// The filter entries of the save dialog, counted from 1 as the dialog gives them.
-enum class SaveFormat { Jpeg = 1, Bmp = 2, Png = 3, Webp = 4 };
-
-// The entries of the file dialogs as Qt filter strings. Open: "All pictures" (every readable
-// format's endings, lower and upper case), "*.jpg", "*.bmp", then one per format. Save: one
-// per SaveFormat, in its order.
+// The entries of the file dialogs as Qt filter strings, from the formats' table. Open: "All
+// pictures" (every readable format's endings, lower and upper case), the plain entries the
+// program always had ("*.jpg", "*.bmp"), then one per format. Save: one per SaveFormat, in
+// its order: its plain entry, or "Title (*.ending)".
 std::vector<std::string> openFilters();
 std::vector<std::string> saveFilters();
 
-// The writable format that a name's extension names (".jpg", ".jpeg", ".bmp", ".png",
-// ".webp" in any case), if any.
+// The writable format that a name's extension names (one of its endings in any case: ".jpg",
+// ".jpeg", ".bmp", ".png", ".webp"), if any.
 std::optional<SaveFormat> saveFormatForName(const std::string& name);
 
 // The name a save writes with the chosen filter's format: if the part after the last "/"
 // contains a ".", everything from its last "." on is replaced by the format's extension
-// (".jpg", ".bmp", ".png", ".webp"), otherwise that is appended (photo -> photo.jpg,
-// photo.bmp -> photo.jpg, my.holiday -> my.jpg).
+// (its first ending: ".jpg", ".bmp", ".png", ".webp"), otherwise that is appended (photo ->
+// photo.jpg, photo.bmp -> photo.jpg, my.holiday -> my.jpg).
 std::string saveName(const std::string& chosen, SaveFormat format);
 
 // What a save writes: a typed extension that names a writable format chooses that format

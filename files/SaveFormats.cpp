@@ -1,98 +1,69 @@
 // The formats of the file dialogs and what a save writes.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/PictureFiles.h"
+#include "files/PictureFormats.h"
 #include "files/Writers.h"
 
 namespace pindle::files {
 
 namespace {
 
-struct FormatEntry {
-    const char* title;
-    std::vector<const char*> endings;  // lower case, without the dot
-};
-
-// The formats the program reads, in the order of the open dialog's own entries.
-const std::vector<FormatEntry>& readableFormats() {
-    static const std::vector<FormatEntry> formats = {
-        {"JPEG", {"jpg", "jpeg"}},
-        {"BMP", {"bmp"}},
-        {"PNG", {"png"}},
-        {"WebP", {"webp"}},
-        {"HEIF", {"heic", "heif", "hif"}},
-        {"AVIF", {"avif"}},
-        {"TIFF", {"tif", "tiff"}},
-        {"GIF", {"gif"}},
-        {"Icon", {"ico"}},
-        {"Windows metafile", {"wmf"}},
-        {"Enhanced metafile", {"emf"}},
-    };
-    return formats;
-}
-
-std::string upperCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](char c) {
+std::string upperCase(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
         return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     });
-    return s;
+    return out;
 }
 
 // "*.png *.PNG" for the endings.
-std::string patterns(const std::vector<const char*>& endings) {
+std::string patterns(const std::vector<std::string_view>& endings) {
     std::string text;
-    for (const char* ending : endings)
+    for (const std::string_view ending : endings)
         for (const std::string& e : {std::string(ending), upperCase(ending)})
             text += (text.empty() ? "*." : " *.") + e;
     return text;
 }
 
-const char* extensionFor(SaveFormat format) {
-    switch (format) {
-        case SaveFormat::Bmp:
-            return ".bmp";
-        case SaveFormat::Png:
-            return ".png";
-        case SaveFormat::Webp:
-            return ".webp";
-        case SaveFormat::Jpeg:
-            break;
-    }
-    return ".jpg";
-}
-
 }  // namespace
 
 std::vector<std::string> openFilters() {
-    std::vector<const char*> all;
-    for (const FormatEntry& f : readableFormats())
+    std::vector<std::string_view> all;
+    std::vector<std::string> filters = {""};
+    for (const FormatRecord& f : pictureFormats()) {
+        if (!programReads(f)) continue;
         all.insert(all.end(), f.endings.begin(), f.endings.end());
-    std::vector<std::string> filters = {"All pictures (" + patterns(all) + ")", "*.jpg", "*.bmp"};
-    for (const FormatEntry& f : readableFormats())
-        filters.push_back(std::string(f.title) + " (" + patterns(f.endings) + ")");
+        if (f.plainFilter) filters.push_back(f.plainFilter);
+    }
+    filters.front() = "All pictures (" + patterns(all) + ")";
+    for (const FormatRecord& f : pictureFormats())
+        if (programReads(f))
+            filters.push_back(std::string(f.title) + " (" + patterns(f.endings) + ")");
     return filters;
 }
 
 std::vector<std::string> saveFilters() {
-    return {"*.jpg", "*.bmp", "PNG (*.png)", "WebP (*.webp)"};
+    std::vector<std::string> filters;
+    for (const FormatRecord* f : saveFormats())
+        filters.push_back(f->plainFilter ? std::string(f->plainFilter)
+                                         : std::string(f->title) + " (*." +
+                                               std::string(f->endings.front()) + ")");
+    return filters;
 }
 
 std::optional<SaveFormat> saveFormatForName(const std::string& name) {
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    const std::string extension = upperCase(name.substr(dot));
-    if (extension == ".JPG" || extension == ".JPEG") return SaveFormat::Jpeg;
-    if (extension == ".BMP") return SaveFormat::Bmp;
-    if (extension == ".PNG") return SaveFormat::Png;
-    if (extension == ".WEBP") return SaveFormat::Webp;
+    for (const FormatRecord* f : saveFormats())
+        if (hasEnding(name, *f)) return f->saveFormat;
     return {};
 }
 
 std::string saveName(const std::string& chosen, SaveFormat format) {
-    const std::string extension = extensionFor(format);
+    std::string extension = ".";
+    extension += formatRecord(format).endings.front();
     const std::size_t slash = chosen.find_last_of('/');
     const std::size_t dot = chosen.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
@@ -108,25 +79,8 @@ SaveTarget saveTarget(const std::string& chosen, SaveFormat filterFormat) {
 void writePictureFile(const std::string& name, const Picture& picture, SaveFormat format,
                       const PhotoMetadata& metadata) {
     if (picture.isEmpty()) throw EmptyPictureError();
-    writeFileSafely(name, [&](std::FILE* out) {
-        switch (format) {
-            case SaveFormat::Jpeg:
-                if (metadata.empty())
-                    writeJpeg(picture, out);
-                else
-                    writeJpeg(picture, out, metadata);
-                break;
-            case SaveFormat::Bmp:
-                writeBmp(picture, out);
-                break;
-            case SaveFormat::Png:
-                writePng(picture, out);
-                break;
-            case SaveFormat::Webp:
-                writeWebp(picture, out, metadata);
-                break;
-        }
-    });
+    const FormatRecord& record = formatRecord(format);
+    writeFileSafely(name, [&](std::FILE* out) { record.write(picture, out, metadata); });
 }
 
 }  // namespace pindle::files

@@ -109,10 +109,8 @@ void TForm1::Save1Click() {
     if (!choice) return;
     // The dialog starts next time from the name and entry chosen here, as the user typed it.
     saveChoice_ = *choice;
-    const int entry =
-        choice->filterIndex >= 1 && choice->filterIndex <= 4 ? choice->filterIndex : 1;
     const files::SaveTarget save = files::saveTarget(files::localFileName(choice->fileName),
-                                                     static_cast<files::SaveFormat>(entry));
+                                                     files::saveFormatOfEntry(choice->filterIndex));
     const std::string& target = save.name;
     const QString targetName = files::displayFileName(target);
 
