@@ -32,8 +32,10 @@ std::vector<int> parseIntegers(const std::string& op, const std::string& text) {
 std::string operationUsage(const Effect& effect) {
     if (effect.keyedArguments) return std::string(effect.name) + ":KEY=N,...";
     std::string usage = effect.name;
-    for (std::size_t i = 0; i < effect.arguments.size(); ++i)
-        usage += (i == 0 ? ":" : ",") + std::string(effect.arguments[i].symbol);
+    for (std::size_t i = 0; i < effect.arguments.size(); ++i) {
+        usage += i == 0 ? ':' : ',';
+        usage += effect.arguments[i].symbol;
+    }
     return usage;
 }
 
