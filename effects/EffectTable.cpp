@@ -103,15 +103,9 @@ std::vector<EffectArgument> twirlArguments() {
             depth("depth", "H", PanelInput::TrackBar4, 10)};
 }
 
-EffectArgument waveArgument(const char* name, const char* symbol, int button) {
-    return {name,
-            symbol,
-            -kLength,
-            kLength,
-            button,
-            ArgumentScale::None,
-            PanelInput::WaveButton,
-            PanelSetting::None};
+EffectArgument waveArgument(const char* name, const char* symbol, int button, ArgumentScale scale) {
+    return {
+        name, symbol, -kLength, kLength, button, scale, PanelInput::WaveButton, PanelSetting::None};
 }
 
 std::vector<Effect> buildTable() {
@@ -146,11 +140,14 @@ std::vector<Effect> buildTable() {
                   {"radius", "R", 1, kLength, 100, ArgumentScale::Length, PanelInput::TrackBar3,
                    PanelSetting::None}},
                  smear});
-    // The wave's numbers act per pixel, so a recipe in relative units keeps them as they are.
+    // The wave's period across is 2 pi xscale columns, down 2 pi yscale rows, and its shifts
+    // are amplitude pixels both ways: in relative units they follow the width, the height and
+    // the shorter side.
     t.push_back({"wave",
                  "wave over the whole picture (the button: 2,6,2)",
-                 {waveArgument("xscale", "XSCALE", 2), waveArgument("yscale", "YSCALE", 6),
-                  waveArgument("amplitude", "AMPLITUDE", 2)},
+                 {waveArgument("xscale", "XSCALE", 2, ArgumentScale::Column),
+                  waveArgument("yscale", "YSCALE", 6, ArgumentScale::Row),
+                  waveArgument("amplitude", "AMPLITUDE", 2, ArgumentScale::Length)},
                  wave});
     t.push_back({"sketch",
                  "the picture becomes its sketch source (inverted one-sided Sobel edges)",
