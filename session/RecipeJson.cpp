@@ -21,8 +21,10 @@ namespace pindle {
 namespace {
 
 constexpr const char* kFormat = "pindle-recipe";
-// Relative positions beyond this many picture sides are refused as damaged.
-constexpr double kMostRelative = 1e6;
+// Relative numbers beyond this many picture sides are refused as damaged. Every pixel value a
+// recipe accepts, recorded on a picture one pixel wide, stays within it, so that a recipe
+// saved in relative units always reads back.
+constexpr double kMostRelative = double(kMostMarkCoordinate);
 
 // Whole numbers as whole numbers ("9000000", not "9e+06"); others the shortest text that reads
 // back as the same double.

@@ -390,5 +390,34 @@ TEST(Recipe, VersionOneRelativeWaveReadsAsBefore) {
     EXPECT_THROW(recipeText(mixed), RecipeError);
 }
 
+// A recipe recorded in relative units reads back and gives the same pixels, whatever pixel
+// values it was made with: positions far off a small picture once made relative numbers that
+// the reader refused.
+TEST(Recipe, RelativeRecordingOfAnyPixelRecipeReadsBack) {
+    const std::string far = std::to_string(kMostMarkCoordinate);
+    const std::string text =
+        withOperations(R"({"effect": "bulge", "cx": )" + far + R"(, "cy": -)" + far +
+                       R"(, "radius": 5, "height": 3},
+           {"effect": "smear", "cx": 3, "cy": 3, "qx": -)" +
+                       far + R"(, "qy": )" + far +
+                       R"(, "radius": 4},
+           {"effect": "wave", "xscale": -30000, "yscale": 30000, "amplitude": 30000},
+           {"mark": "line", "colour": "#ff0000", "width": 1000, "points": [[)" +
+                       far + ", -" + far + R"(], [0, 0]]})");
+    for (const auto& [width, height] : {std::pair{1, 1}, {16, 12}, {3, 1}}) {
+        const Recipe recipe = parseRecipe(text, "r.json");
+        Picture picture = noise(width, height);
+        const Picture original = picture;
+        Recipe relative;
+        relative.units = RecipeUnits::Relative;
+        applyRecipe(recipe, picture, "r.json", &relative);
+        const std::string saved = recipeText(relative);
+        Picture again = original;
+        ASSERT_EQ(refusal(saved), "") << saved;
+        applyRecipe(parseRecipe(saved, "r.json"), again, "r.json");
+        EXPECT_TRUE(again == picture) << width << " x " << height;
+    }
+}
+
 }  // namespace
 }  // namespace pindle
