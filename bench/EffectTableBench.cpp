@@ -13,13 +13,16 @@ namespace {
 
 using namespace pindle;
 
+// Positions in the middle (a drag toward the lower right for a release point), every other
+// number its default (the wave its button's).
 std::vector<int> middleArguments(const Effect& effect, int width, int height) {
     std::vector<int> values;
     for (const EffectArgument& a : effect.arguments) {
-        if (a.scale == ArgumentScale::Column)
-            values.push_back(width / 2 + (std::string(a.name) == "qx" ? 60 : 0));
-        else if (a.scale == ArgumentScale::Row)
-            values.push_back(height / 2 + (std::string(a.name) == "qy" ? 30 : 0));
+        const std::string name = a.name;
+        if (name == "cx" || name == "qx")
+            values.push_back(width / 2 + (name == "qx" ? 60 : 0));
+        else if (name == "cy" || name == "qy")
+            values.push_back(height / 2 + (name == "qy" ? 30 : 0));
         else
             values.push_back(a.defaultValue);
     }

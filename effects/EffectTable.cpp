@@ -101,14 +101,15 @@ std::vector<EffectArgument> twirlArguments() {
     return {centreX("CX"), centreY("CY"), radius(100), depth("depth", "H", 10)};
 }
 
-// The wave's numbers act per pixel; the button's values are the defaults.
-EffectArgument waveArgument(const char* name, const char* symbol, int button) {
+// The wave's numbers; the button's values are the defaults.
+EffectArgument waveArgument(const char* name, const char* symbol, int button,
+                            ArgumentScale scale) {
     return {.name = name,
             .symbol = symbol,
             .minimum = -kLength,
             .maximum = kLength,
             .defaultValue = button,
-            .scale = ArgumentScale::None};
+            .scale = scale};
 }
 
 // A face slider: -100 to 100, 0 leaves that part of the face as it is.
@@ -166,10 +167,14 @@ std::vector<Effect> buildTable() {
                         .scale = ArgumentScale::Row},
                        radius(100)},
          .run = smear},
+        // The wave's period across is 2 pi xscale columns, down 2 pi yscale rows, and its
+        // shifts are amplitude pixels both ways: in relative units they follow the width, the
+        // height and the shorter side.
         {.name = "wave",
          .summary = "wave over the whole picture (the button: 2,6,2)",
-         .arguments = {waveArgument("xscale", "XSCALE", 2), waveArgument("yscale", "YSCALE", 6),
-                       waveArgument("amplitude", "AMPLITUDE", 2)},
+         .arguments = {waveArgument("xscale", "XSCALE", 2, ArgumentScale::Column),
+                       waveArgument("yscale", "YSCALE", 6, ArgumentScale::Row),
+                       waveArgument("amplitude", "AMPLITUDE", 2, ArgumentScale::Length)},
          .run = wave},
         {.name = "sketch",
          .summary = "the picture becomes its sketch source (inverted one-sided Sobel edges)",

@@ -13,7 +13,7 @@ namespace pindle {
 
 // How an argument follows the picture's size when a recipe keeps it relative to the picture.
 enum class ArgumentScale {
-    None,    // kept as it is (a depth in steps, a threshold, a slider)
+    None,    // kept as it is (a threshold, a face slider)
     Column,  // a column: relative to the width
     Row,     // a row: relative to the height
     Length,  // a radius or depth in pixels: relative to the shorter side

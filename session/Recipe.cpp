@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 #include "marks/DashedLine.h"
 #include "marks/PenDisc.h"
@@ -82,6 +83,11 @@ RecipeMark pixelMark(const RecipeMark& mark, RecipeUnits units, int width, int h
     return pixels;
 }
 
+ArgumentScale recipeScale(const Effect& effect, std::size_t argument, int version) {
+    if (version < 2 && std::string_view(effect.name) == "wave") return ArgumentScale::None;
+    return effect.arguments.at(argument).scale;
+}
+
 const char* stepName(const RecipeStep& step) {
     if (step.effect) return step.effect->name;
     switch (step.mark.kind) {
@@ -144,7 +150,7 @@ void Recipe::add(const RecipeMark& mark, int width, int height) {
 void Recipe::add(const Effect& effect, std::span<const int> arguments, int width, int height) {
     RecipeStep step{&effect, {}, {}};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const int size = relativeSize(effect.arguments[i].scale, width, height);
+        const int size = relativeSize(recipeScale(effect, i, step.version), width, height);
         if (units == RecipeUnits::Relative && size >= 0)
             step.values.push_back(size == 0 ? 0.0 : double(arguments[i]) / double(size));
         else
@@ -157,7 +163,7 @@ std::vector<int> pixelArguments(const RecipeStep& step, RecipeUnits units, int w
     std::vector<int> pixels;
     for (std::size_t i = 0; i < step.values.size(); ++i) {
         const EffectArgument& argument = step.effect->arguments[i];
-        const int size = relativeSize(argument.scale, width, height);
+        const int size = relativeSize(recipeScale(*step.effect, i, step.version), width, height);
         double value = step.values[i];
         // A fraction times the side; for the side it was taken from this gives back the pixel
         // it came from, since the quotient and the product are each within half a unit in the

@@ -25,8 +25,12 @@ class RecipeError : public std::runtime_error {
 // of the width, a row of the height, and a radius or depth of the shorter side, each of the
 // picture as it is when that operation runs (after any zoom before it); applying rounds the
 // product to the nearest whole pixel, halves away from zero. The same picture size gives back
-// the same pixels exactly.
+// the same pixels exactly. The wave's xscale follows the width, its yscale the height and its
+// amplitude the shorter side, except in recipes of version 1, which kept them in pixels.
 enum class RecipeUnits { Pixels, Relative };
+
+// The recipe format's version that this program writes. It reads this one and version 1.
+inline constexpr int kRecipeVersion = 2;
 
 // A mark of the marking page: the dashed line from its first point to its second, `width`
 // pixels wide; the pen's discs of radius `width` at each point in turn; or the text stamped
@@ -57,7 +61,14 @@ struct RecipeStep {
     const Effect* effect = nullptr;
     std::vector<double> values;
     RecipeMark mark;
+    // The version of the recipe the step was read from, which says how its numbers scale in
+    // relative units (recipeScale).
+    int version = kRecipeVersion;
 };
+
+// How the effect's argument scales in a relative recipe of this version: as the table says,
+// except the wave's numbers in version 1, which are kept as they are.
+ArgumentScale recipeScale(const Effect& effect, std::size_t argument, int version);
 
 // The widths of lines and the radii of pen discs a recipe accepts, in pixels, and how far off
 // the picture a mark's point may lie.
@@ -79,15 +90,15 @@ struct Recipe {
 
 // A recipe file larger than this is refused before it is read.
 inline constexpr std::size_t kMostRecipeBytes = 1 << 20;
-// The recipe format's version that this program writes and reads.
-inline constexpr int kRecipeVersion = 1;
 
-// The recipe as JSON text: {"format": "pindle-recipe", "version": 1, "units": ...,
-// "operations": [{"effect": "bulge", "cx": 300, ...}, ...]}.
+// The recipe as JSON text: {"format": "pindle-recipe", "version": 2, "units": ...,
+// "operations": [{"effect": "bulge", "cx": 300, ...}, ...]}. A relative recipe whose wave steps
+// were read from version 1 is written as version 1, so that it reads back the same; one that
+// mixes them with waves of version 2 cannot be written and throws RecipeError.
 std::string recipeText(const Recipe& recipe);
 // Reads a recipe's text; `place` (the file name) starts every message. Throws RecipeError for
-// anything but a complete recipe of this version naming effects of the table with numbers in
-// their ranges.
+// anything but a complete recipe of a version this program reads, naming effects of the table
+// with numbers in their ranges.
 Recipe parseRecipe(std::string_view text, std::string_view place);
 // The same from a file, refused when it is larger than kMostRecipeBytes.
 Recipe readRecipeFile(const std::string& path);

@@ -21,8 +21,10 @@ namespace pindle {
 namespace {
 
 constexpr const char* kFormat = "pindle-recipe";
-// Relative positions beyond this many picture sides are refused as damaged.
-constexpr double kMostRelative = 1e6;
+// Relative numbers beyond this many picture sides are refused as damaged. Every pixel value a
+// recipe accepts, recorded on a picture one pixel wide, stays within it, so that a recipe
+// saved in relative units always reads back.
+constexpr double kMostRelative = double(kMostMarkCoordinate);
 
 // Whole numbers as whole numbers ("9000000", not "9e+06"); others the shortest text that reads
 // back as the same double.
@@ -34,8 +36,30 @@ std::string number(double value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
-bool keptRelative(RecipeUnits units, const EffectArgument& argument) {
-    return units == RecipeUnits::Relative && argument.scale != ArgumentScale::None;
+bool keptRelative(RecipeUnits units, const Effect& effect, std::size_t argument, int version) {
+    return units == RecipeUnits::Relative &&
+           recipeScale(effect, argument, version) != ArgumentScale::None;
+}
+
+// The version a recipe is written as: this program's, unless the recipe is relative and holds
+// steps read from an older version whose numbers scale otherwise; those keep their version.
+int writtenVersion(const Recipe& recipe) {
+    if (recipe.units != RecipeUnits::Relative) return kRecipeVersion;
+    for (int version = kRecipeVersion; version >= 1; --version) {
+        const bool fits =
+            std::all_of(recipe.steps.begin(), recipe.steps.end(), [&](const RecipeStep& step) {
+                if (!step.effect) return true;
+                for (std::size_t a = 0; a < step.effect->arguments.size(); ++a)
+                    if (recipeScale(*step.effect, a, version) !=
+                        recipeScale(*step.effect, a, step.version))
+                        return false;
+                return true;
+            });
+        if (fits) return version;
+    }
+    throw RecipeError(
+        "the recipe mixes waves of recipe versions 1 and 2 in relative units; it cannot be "
+        "written as one version");
 }
 
 std::string quoted(const QString& text) {
@@ -168,7 +192,8 @@ RecipeStep readMark(const QJsonObject& object, RecipeUnits units, const std::str
 }
 
 // Checks one operation object and gives its step; messages start with `where`.
-RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::string& where) {
+RecipeStep readStep(const QJsonValue& value, RecipeUnits units, int version,
+                    const std::string& where) {
     if (!value.isObject()) throw RecipeError(where + ": not an object");
     const QJsonObject object = value.toObject();
     if (object.contains(QStringLiteral("mark")) && !object.contains(QStringLiteral("effect")))
@@ -188,8 +213,9 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::strin
                         [&](const EffectArgument& a) { return it.key() == QLatin1String(a.name); });
         if (!known) throw RecipeError(at + ": unknown field " + quoted(it.key()));
     }
-    RecipeStep step{effect, {}, {}};
-    for (const EffectArgument& argument : effect->arguments) {
+    RecipeStep step{effect, {}, {}, version};
+    for (std::size_t a = 0; a < effect->arguments.size(); ++a) {
+        const EffectArgument& argument = effect->arguments[a];
         const QJsonValue field = object.value(QLatin1String(argument.name));
         if (field.isUndefined()) throw RecipeError(at + ": no \"" + argument.name + "\"");
         if (!field.isDouble())
@@ -197,7 +223,7 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::strin
         const double v = field.toDouble();
         if (!std::isfinite(v))
             throw RecipeError(at + ": " + argument.name + " is not a finite number");
-        if (keptRelative(units, argument)) {
+        if (keptRelative(units, *effect, a, version)) {
             if (std::fabs(v) > kMostRelative)
                 throw RecipeError(at + ": " + argument.name + " " + number(v) +
                                   " is out of range for a relative value");
@@ -219,7 +245,7 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, const std::strin
 
 std::string recipeText(const Recipe& recipe) {
     std::string text = std::string("{\n  \"format\": \"") + kFormat +
-                       "\",\n  \"version\": " + std::to_string(kRecipeVersion) +
+                       "\",\n  \"version\": " + std::to_string(writtenVersion(recipe)) +
                        ",\n  \"units\": \"" +
                        (recipe.units == RecipeUnits::Relative ? "relative" : "pixels") +
                        "\",\n  \"operations\": [";
@@ -271,11 +297,12 @@ Recipe parseRecipe(std::string_view text, std::string_view place) {
     const QJsonObject top = document.object();
     if (top.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
         throw RecipeError(at + ": not a recipe (its \"format\" is not \"" + kFormat + "\")");
-    const QJsonValue version = top.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != kRecipeVersion)
+    const QJsonValue versionField = top.value(QStringLiteral("version"));
+    const double version = versionField.isDouble() ? versionField.toDouble() : 0;
+    if (version != 1 && version != kRecipeVersion)
         throw RecipeError(at + ": recipe version " +
-                          (version.isDouble() ? number(version.toDouble()) : "(none)") +
-                          " is not supported; this program reads version " +
+                          (versionField.isDouble() ? number(version) : "(none)") +
+                          " is not supported; this program reads versions 1 and " +
                           std::to_string(kRecipeVersion));
     Recipe recipe;
     const QString units = top.value(QStringLiteral("units")).toString();
@@ -293,8 +320,8 @@ Recipe parseRecipe(std::string_view text, std::string_view place) {
     if (!operations.isArray()) throw RecipeError(at + ": \"operations\" must be a list");
     const QJsonArray list = operations.toArray();
     for (qsizetype i = 0; i < list.size(); ++i)
-        recipe.steps.push_back(
-            readStep(list.at(i), recipe.units, at + ": operation " + std::to_string(i + 1)));
+        recipe.steps.push_back(readStep(list.at(i), recipe.units, static_cast<int>(version),
+                                        at + ": operation " + std::to_string(i + 1)));
     return recipe;
 }
 
@@ -316,7 +343,12 @@ Recipe readRecipeFile(const std::string& path) {
 }
 
 void writeRecipeFile(const std::string& path, const Recipe& recipe) {
-    const std::string text = recipeText(recipe);
+    std::string text;
+    try {
+        text = recipeText(recipe);
+    } catch (const RecipeError& e) {
+        throw RecipeError(path + ": " + e.what());
+    }
     files::writeFileSafely(path, [&](std::FILE* file) {
         if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
             throw RecipeError(path + ": cannot be written");

@@ -1,6 +1,7 @@
 // Recipes: the text and back, relative units, and what a damaged or hostile recipe gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -106,9 +107,14 @@ TEST(Recipe, RelativeUnitsGiveBackThePixelsAndScale) {
     // cx: 0.5 * 605 = 302.5 -> 303; cy: -0.25 * 10 = -2.5 -> -3; lengths of the shorter side 10.
     EXPECT_EQ(pixelArguments(step, RecipeUnits::Relative, 605, 10),
               std::vector<int>({303, -3, 5, 1}));
-    // The wave's numbers are kept as they are.
-    RecipeStep wave{findEffect("wave"), {2, 6, 2}, {}};
-    EXPECT_EQ(pixelArguments(wave, RecipeUnits::Relative, 6000, 4000), std::vector<int>({2, 6, 2}));
+    // The wave's xscale follows the width, its yscale the height, its amplitude the shorter
+    // side; a step read from version 1 keeps them as they are.
+    RecipeStep wave{findEffect("wave"), {0.005, 0.01, 0.0025}, {}};
+    EXPECT_EQ(pixelArguments(wave, RecipeUnits::Relative, 6000, 4000),
+              std::vector<int>({30, 40, 10}));
+    RecipeStep oldWave{findEffect("wave"), {2, 6, 2}, {}, 1};
+    EXPECT_EQ(pixelArguments(oldWave, RecipeUnits::Relative, 6000, 4000),
+              std::vector<int>({2, 6, 2}));
 }
 
 TEST(Recipe, DamagedAndHostileRecipesAreRefusedWithOneLineNamingThePlace) {
@@ -125,8 +131,10 @@ TEST(Recipe, DamagedAndHostileRecipesAreRefusedWithOneLineNamingThePlace) {
         {"[1, 2]", "not a recipe"},
         {R"({"format": "other", "version": 1, "units": "pixels", "operations": []})",
          "not a recipe"},
-        {R"({"format": "pindle-recipe", "version": 2, "units": "pixels", "operations": []})",
-         "r.json: recipe version 2 is not supported; this program reads version 1"},
+        {R"({"format": "pindle-recipe", "version": 3, "units": "pixels", "operations": []})",
+         "r.json: recipe version 3 is not supported; this program reads versions 1 and 2"},
+        {R"({"format": "pindle-recipe", "version": 1.5, "units": "pixels", "operations": []})",
+         "recipe version 1.5 is not supported"},
         {R"({"format": "pindle-recipe", "units": "pixels", "operations": []})", "version (none)"},
         {R"({"format": "pindle-recipe", "version": 1, "units": "inches", "operations": []})",
          "\"units\" must be"},
@@ -249,6 +257,167 @@ TEST(Recipe, ApplyingChangesAllOrNothing) {
     Picture picture = original;
     applyRecipe(parseRecipe(withOperations(twirl, "relative"), "t.json"), picture, "t.json");
     EXPECT_FALSE(picture == original);
+}
+
+// The wave's numbers in relative units give back their pixels on the picture they were taken
+// at, negative and extreme ones too.
+TEST(Recipe, RelativeWaveGivesBackItsPixels) {
+    const Effect& wave = *findEffect("wave");
+    const std::vector<int> cases[] = {
+        {2, 6, 2}, {-30000, 30000, -7}, {0, 1, -1}, {29999, -3, 30000}};
+    for (const auto& [width, height] : {std::pair{400, 600}, {1, 1}, {6000, 4000}, {99991, 3}})
+        for (const std::vector<int>& arguments : cases) {
+            Recipe recipe;
+            recipe.units = RecipeUnits::Relative;
+            recipe.add(wave, arguments, width, height);
+            const Recipe back = parseRecipe(recipeText(recipe), "r.json");
+            EXPECT_EQ(pixelArguments(back.steps[0], back.units, width, height), arguments)
+                << width << " x " << height << "\n"
+                << recipeText(recipe);
+        }
+}
+
+// A picture without fine detail, the same at every size: what a wave does to it can be seen
+// in a copy ten times smaller.
+Picture smooth(int width, int height) {
+    Picture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
+            p.setPixel(x, y,
+                       rgb(int(127.5 + 120 * std::sin(6.2832 * 3 * u)),
+                           int(127.5 + 120 * std::cos(6.2832 * 2 * v)), int(127 * (u + v))));
+        }
+    return p;
+}
+
+// The mean difference of the channels between `small` and `large` taken down by `factor`
+// (each block of factor x factor pixels averaged).
+double meanDifference(const Picture& small, const Picture& large, int factor) {
+    double total = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            double sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const Colour c = large.pixel(x * factor + dx, y * factor + dy);
+                    sum[0] += redOf(c), sum[1] += greenOf(c), sum[2] += blueOf(c);
+                }
+            const Colour c = small.pixel(x, y);
+            const double n = factor * factor;
+            total += std::fabs(sum[0] / n - redOf(c)) + std::fabs(sum[1] / n - greenOf(c)) +
+                     std::fabs(sum[2] / n - blueOf(c));
+        }
+    return total / (3.0 * small.width() * small.height());
+}
+
+// A relative recipe with a wave made on 400 x 600 makes the same wave, in proportion, on a
+// picture ten times as large; before, its numbers stayed pixels and the wave all but vanished.
+TEST(Recipe, RelativeWaveScalesWithThePicture) {
+    const Effect& wave = *findEffect("wave");
+    const int arguments[] = {20, 30, 12};
+    Recipe made;
+    made.units = RecipeUnits::Relative;
+    made.add(wave, arguments, 400, 600);
+    const Recipe recipe = parseRecipe(recipeText(made), "r.json");
+    EXPECT_EQ(pixelArguments(recipe.steps[0], recipe.units, 4000, 6000),
+              std::vector<int>({200, 300, 120}));
+
+    const Picture small = smooth(400, 600);
+    const Picture large = smooth(4000, 6000);
+    Picture smallWaved = small;
+    applyRecipe(recipe, smallWaved, "r.json");
+    Picture largeWaved = large;
+    applyRecipe(recipe, largeWaved, "r.json");
+    // The same picture size gives the same bytes as the wave applied in pixels.
+    Picture direct = small;
+    NoProgress progress;
+    applyEffect(wave, direct, arguments, progress);
+    EXPECT_TRUE(smallWaved == direct);
+
+    const double unwaved = meanDifference(smallWaved, large, 10);
+    const double scaled = meanDifference(smallWaved, largeWaved, 10);
+    EXPECT_LT(scaled, unwaved / 5) << scaled << " against " << unwaved;
+    // The recipe as version 1 wrote it: the wave's numbers in pixels.
+    const std::string old = withOperations(
+        R"({"effect": "wave", "xscale": 20, "yscale": 30, "amplitude": 12})", "relative");
+    Picture oldWaved = large;
+    applyRecipe(parseRecipe(old, "old.json"), oldWaved, "old.json");
+    EXPECT_GT(meanDifference(smallWaved, oldWaved, 10), 5 * scaled);
+}
+
+// Version 1 relative recipes keep reading their wave's numbers as pixels, whole ones only;
+// saved again they stay version 1; applied and recorded anew they become version 2.
+TEST(Recipe, VersionOneRelativeWaveReadsAsBefore) {
+    const std::string wave = R"({"effect": "wave", "xscale": 2, "yscale": 6, "amplitude": 2})";
+    const std::string bulge =
+        R"({"effect": "bulge", "cx": 0.5, "cy": 0.25, "radius": 0.1, "height": 0.05})";
+    const std::string text = withOperations(bulge + ", " + wave, "relative");
+    const Recipe recipe = parseRecipe(text, "old.json");
+    ASSERT_EQ(recipe.steps.size(), 2u);
+    EXPECT_EQ(pixelArguments(recipe.steps[0], recipe.units, 600, 400),
+              std::vector<int>({300, 100, 40, 20}));
+    for (const auto& [width, height] : {std::pair{600, 400}, {6000, 4000}, {17, 9}})
+        EXPECT_EQ(pixelArguments(recipe.steps[1], recipe.units, width, height),
+                  std::vector<int>({2, 6, 2}));
+    EXPECT_EQ(recipeText(parseRecipe(recipeText(recipe), "again.json")), recipeText(recipe));
+    EXPECT_NE(recipeText(recipe).find("\"version\": 1"), std::string::npos) << recipeText(recipe);
+    EXPECT_NE(
+        refusal(withOperations(R"({"effect": "wave", "xscale": 0.5, "yscale": 6, "amplitude": 2})",
+                               "relative"))
+            .find("xscale 0.5 is not a whole number"),
+        std::string::npos);
+
+    const Picture original = noise(600, 400);
+    Picture picture = original;
+    Recipe applied;
+    applied.units = RecipeUnits::Relative;
+    applyRecipe(recipe, picture, "old.json", &applied);
+    Picture direct = original;
+    NoProgress progress;
+    applyEffect(*findEffect("bulge"), direct, std::vector<int>{300, 100, 40, 20}, progress);
+    applyEffect(*findEffect("wave"), direct, std::vector<int>{2, 6, 2}, progress);
+    EXPECT_TRUE(picture == direct);
+    const std::string again = recipeText(applied);
+    EXPECT_NE(again.find("\"version\": 2"), std::string::npos) << again;
+    Picture replayed = original;
+    applyRecipe(parseRecipe(again, "again.json"), replayed, "again.json");
+    EXPECT_TRUE(replayed == direct);
+
+    // Waves of both versions in one relative recipe have no version to be written as.
+    Recipe mixed = recipe;
+    const int arguments[] = {2, 6, 2};
+    mixed.add(*findEffect("wave"), arguments, 600, 400);
+    EXPECT_THROW(recipeText(mixed), RecipeError);
+}
+
+// A recipe recorded in relative units reads back and gives the same pixels, whatever pixel
+// values it was made with: positions far off a small picture once made relative numbers that
+// the reader refused.
+TEST(Recipe, RelativeRecordingOfAnyPixelRecipeReadsBack) {
+    const std::string far = std::to_string(kMostMarkCoordinate);
+    const std::string text =
+        withOperations(R"({"effect": "bulge", "cx": )" + far + R"(, "cy": -)" + far +
+                       R"(, "radius": 5, "height": 3},
+           {"effect": "smear", "cx": 3, "cy": 3, "qx": -)" +
+                       far + R"(, "qy": )" + far +
+                       R"(, "radius": 4},
+           {"effect": "wave", "xscale": -30000, "yscale": 30000, "amplitude": 30000},
+           {"mark": "line", "colour": "#ff0000", "width": 1000, "points": [[)" +
+                       far + ", -" + far + R"(], [0, 0]]})");
+    for (const auto& [width, height] : {std::pair{1, 1}, {16, 12}, {3, 1}}) {
+        const Recipe recipe = parseRecipe(text, "r.json");
+        Picture picture = noise(width, height);
+        const Picture original = picture;
+        Recipe relative;
+        relative.units = RecipeUnits::Relative;
+        applyRecipe(recipe, picture, "r.json", &relative);
+        const std::string saved = recipeText(relative);
+        Picture again = original;
+        ASSERT_EQ(refusal(saved), "") << saved;
+        applyRecipe(parseRecipe(saved, "r.json"), again, "r.json");
+        EXPECT_TRUE(again == picture) << width << " x " << height;
+    }
 }
 
 }  // namespace
