@@ -272,23 +272,24 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         auto finished = [&] { return !command || command->state() == QProcess::NotRunning; };
         // A dialog of the given kind is up; it must then stay up while the held key (if any)
         // repeats three times into it.
-        bool clicked = false;
+        int clicks = 0;
         auto dialogUp = [&](auto isKind) {
             return [&, isKind] {
                 QWidget* now = modal();
                 if (!dialog) {
                     if (!isKind(now) || !shown(now)) return false;
                     dialog = now;
-                    clicked = false;
+                    clicks = 0;
                     escapes = std::make_unique<EscapeCounter>();
                 }
                 if (!desktop().keyDown("Escape")) return true;
                 // The held key repeats into the focused window. A dialog that opened while it
                 // repeated into its owner can come up without the focus (the window manager
-                // finds the owner's key times newer); the user would then click its title bar.
-                if (!clicked && finished() &&
+                // finds the owner's key times newer); the user would then click its title bar,
+                // and again if the first click came while the window manager still placed it.
+                if (clicks < 5 && finished() &&
                     dialog->windowHandle() != QGuiApplication::focusWindow()) {
-                    clicked = true;
+                    ++clicks;
                     run(clickAt(
                         dialog->mapToGlobal(QPoint(dialog->width() / 2, -8))));  // title bar
                 }
