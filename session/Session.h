@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -193,6 +194,9 @@ class Session : public QObject {
     // settings are left to the caller. Returns the effect's result (nothing for a mark, which
     // is drawn into `picture`).
     std::optional<EffectResult> run(const Edit& edit, Picture& picture, ProgressSink& progress);
+    // Runs an edit on `picture` without progress and commits its result there.
+    void runInto(const Edit& edit, Picture& picture);
+    void applyAsOneState(const std::function<void(Picture&)>& work);
     // The faces of `picture` with the sliders of a "face" edit, expanded into their effects.
     void runFaces(const EffectEdit& edit, Picture& picture);
     // The edits with the window's own order of progress resets and settings.

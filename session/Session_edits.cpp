@@ -1,6 +1,7 @@
 // The one door for changes of the picture: every edit, from a window, a recipe or
 // pindle-batch, is run, committed, recorded and kept here. The windows' order of progress
 // resets and the settings an edit writes are kept as the windows show them.
+#include <functional>
 #include <stdexcept>
 
 #include "effects/EffectTable.h"
@@ -107,15 +108,14 @@ void Session::applyPointerEffect(const Edit& edit, const EffectEdit& effect) {
     }
 }
 
-void Session::apply(std::span<const Edit> edits) {
+// The work runs on a copy of the picture, which the picture becomes as one history state only
+// when all of it succeeded; otherwise the recipe forgets what the work recorded.
+void Session::applyAsOneState(const std::function<void(Picture&)>& work) {
     commitPendingEdit();
     const RecipeRecorder recorded = recipeRecorder_;
     Picture result = picture_;
-    NoProgress quiet;
     try {
-        for (const Edit& edit : edits)
-            if (const std::optional<EffectResult> done = run(edit, result, quiet))
-                done->commitInto(result);
+        work(result);
     } catch (...) {
         recipeRecorder_ = recorded;
         throw;
@@ -124,11 +124,20 @@ void Session::apply(std::span<const Edit> edits) {
     backup();
 }
 
+void Session::runInto(const Edit& edit, Picture& picture) {
+    NoProgress quiet;
+    if (const std::optional<EffectResult> done = run(edit, picture, quiet))
+        done->commitInto(picture);
+}
+
+void Session::apply(std::span<const Edit> edits) {
+    applyAsOneState([&](Picture& result) {
+        for (const Edit& edit : edits) runInto(edit, result);
+    });
+}
+
 void Session::applyRecipe(const Recipe& recipe, std::string_view place) {
-    commitPendingEdit();
-    const RecipeRecorder recorded = recipeRecorder_;
-    Picture result = picture_;
-    try {
+    applyAsOneState([&](Picture& result) {
         for (std::size_t i = 0; i < recipe.steps.size(); ++i) {
             // Every effect leaves an empty picture empty; relative numbers have nothing to
             // scale by.
@@ -147,16 +156,9 @@ void Session::applyRecipe(const Recipe& recipe, std::string_view place) {
                 throw RecipeError(std::string(place) + ": operation " + std::to_string(i + 1) +
                                   " (" + stepName(step) + "): " + e.what());
             }
-            NoProgress quiet;
-            if (const std::optional<EffectResult> done = run(edit, result, quiet))
-                done->commitInto(result);
+            runInto(edit, result);
         }
-    } catch (...) {
-        recipeRecorder_ = recorded;
-        throw;
-    }
-    setPicture(std::move(result));
-    backup();
+    });
 }
 
 void Session::pressEnded() {
