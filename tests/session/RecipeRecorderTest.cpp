@@ -14,8 +14,10 @@ std::string listed(const RecipeRecorder& recorder) {
     for (const RecipeStep& step : recorder.recipe(RecipeUnits::Pixels).steps) {
         out += out.empty() ? "" : " ";
         out += step.effect->name;
-        for (std::size_t i = 0; i < step.values.size(); ++i)
-            out += (i == 0 ? ":" : ",") + std::to_string(static_cast<int>(step.values[i]));
+        for (std::size_t i = 0; i < step.values.size(); ++i) {
+            out += i == 0 ? ':' : ',';
+            out += std::to_string(static_cast<int>(step.values[i]));
+        }
     }
     return out;
 }
