@@ -203,8 +203,10 @@ RecipeStep readStep(const QJsonValue& value, RecipeUnits units, int version,
     const Effect* effect = findEffect(name.toString().toStdString());
     // The face caricature is kept as the effects it made, so that a recipe replays without
     // finding faces.
-    if (!effect || !effect->run)
-        throw RecipeError(where + ": unknown effect " + quoted(name.toString()));
+    if (!effect) throw RecipeError(where + ": unknown effect " + quoted(name.toString()));
+    if (!effect->run)
+        throw RecipeError(where + ": " + quoted(name.toString()) +
+                          " is not kept in recipes (they keep the effects it made)");
     const std::string at = where + " (" + effect->name + ")";
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key() == QStringLiteral("effect")) continue;

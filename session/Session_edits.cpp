@@ -64,6 +64,8 @@ void Session::apply(const Edit& edit) {
     if (!effect || !effect->effect->run) {
         Picture result = picture_;
         run(edit, result, progress_);
+        // A picture without a face is left as it is, and no history state is made of it.
+        if (effect && result == picture_) return;
         setPicture(std::move(result));
         if (edit.step == HistoryStep::Own) backup();
         return;

@@ -145,6 +145,8 @@ TEST(Recipe, DamagedAndHostileRecipesAreRefusedWithOneLineNamingThePlace) {
          "unknown field \"extra\""},
         {withOperations(bulge + R"(, {"effect": "frobnicate"})"),
          "r.json: operation 2: unknown effect \"frobnicate\""},
+        {withOperations(R"({"effect": "face", "eyes": 60})"),
+         "r.json: operation 1: \"face\" is not kept in recipes"},
         {withOperations(bulge + ", 7"), "r.json: operation 2: not an object"},
         {withOperations(R"({"cx": 1})"), "operation 1: no \"effect\" name"},
         {withOperations(

@@ -229,6 +229,7 @@ TEST(SessionFaces, TheCaricatureIsRecordedAsItsEffects) {
     QObject::connect(&blank, &Session::note, [&](const QString& text) { note = text; });
     blank.apply(Edit::effect(face, {60, 0, 0, 0, 0, 0}));
     EXPECT_EQ(blank.picture(), Picture(200, 150));
+    EXPECT_FALSE(blank.undoEnabled());
     EXPECT_TRUE(note.contains(QStringLiteral("no face")));
 }
 
