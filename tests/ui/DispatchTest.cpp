@@ -2,6 +2,7 @@
 // the effect each tool selection applies.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QSlider>
@@ -305,6 +306,9 @@ TEST_F(DispatchTest, AnEffectWithItsOwnButtonIsChosenAndApplied) {
     EXPECT_EQ(buttons[0]->objectName(), QStringLiteral("SpeedButton_bulge"));
     EXPECT_EQ(buttons[0]->pos(), places[0]);
     EXPECT_TRUE(buttons[0]->isCheckable());
+    // Every picture of resources/buttons/ is built in, the fixed buttons' and the new ones'.
+    for (const char* glyph : {"bulge", "pinch", "twirl_right", "twirl_left", "smear", "line"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/pindle/buttons/%1.png").arg(glyph))) << glyph;
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     ASSERT_EQ(chosen, &table[1]);
 
