@@ -335,7 +335,7 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
             {"Open's question", dialogUp(isQuestion),
              stillUp("Open's question",
                      [](QWidget* w) {
-                         static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+                         static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click();
                      })},
             {"the open dialog", dialogUp(isFileDialog), stillUp("the open dialog", reject)},
             {"the main window again", [&] { return !modal() && finished(); },
