@@ -106,7 +106,7 @@ TEST_F(LanguageTest, EachLanguageCaptionsMenusPanelAndMessages) {
         EXPECT_TRUE(dialogs[0].filters[0].startsWith(QString::fromUtf8(c.allPictures) + " ("))
             << dialogs[0].filters[0].toStdString();
         platform.clearCalls();
-        // The reason a reader refuses gives, under the specified first line.
+        // The reason a reader gives for a refusal, under the first line, which stays English.
         auto* data = new QMimeData;
         data->setData(QStringLiteral("image/png"), QByteArray("no picture"));
         QApplication::clipboard()->setMimeData(data);
