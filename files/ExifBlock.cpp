@@ -14,6 +14,8 @@ constexpr std::uint16_t kExifDirectoryTag = 0x8769;
 constexpr std::uint16_t kGpsDirectoryTag = 0x8825;
 constexpr std::uint16_t kInteroperabilityTag = 0xA005;
 constexpr std::uint16_t kColourSpaceTag = 0xA001;
+constexpr std::uint16_t kPixelWidthTag = 0xA002;
+constexpr std::uint16_t kPixelHeightTag = 0xA003;
 constexpr std::uint16_t kThumbnailOffsetTag = 0x0201;
 constexpr std::uint16_t kThumbnailLengthTag = 0x0202;
 constexpr std::uint16_t kStripOffsetsTag = 0x0111;
@@ -204,14 +206,15 @@ void put16(std::uint8_t* p, std::uint16_t v, bool bigEndian) {
     p[bigEndian ? 1 : 0] = static_cast<std::uint8_t>(v);
 }
 
-// Sets a SHORT or LONG entry with one value to `value`.
-void setSingle(std::uint8_t* tiff, const Entry& e, std::uint16_t value, bool bigEndian) {
+// Sets a SHORT or LONG entry with one value to `value`; a SHORT keeps its value when `value`
+// does not fit in it.
+void setSingle(std::uint8_t* tiff, const Entry& e, std::uint32_t value, bool bigEndian) {
     if (e.count != 1) return;
     if (e.type == kShort) {
-        put16(tiff + e.value, value, bigEndian);
+        if (value <= 0xFFFF) put16(tiff + e.value, static_cast<std::uint16_t>(value), bigEndian);
     } else if (e.type == kLong) {
-        std::memset(tiff + e.value, 0, 4);
-        tiff[e.value + (bigEndian ? 3 : 0)] = static_cast<std::uint8_t>(value);
+        for (int i = 0; i < 4; ++i)
+            tiff[e.value + (bigEndian ? 3 - i : i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 
@@ -237,7 +240,8 @@ bool exifHasColourSpace(const std::vector<std::uint8_t>& exif) {
 
 namespace {
 
-std::vector<std::uint8_t> rewriteForSaving(const std::vector<std::uint8_t>& exif) {
+std::vector<std::uint8_t> rewriteForSaving(const std::vector<std::uint8_t>& exif, int width,
+                                           int height) {
     const std::optional<Structure> s = readStructure(exif);
     if (!s) return {};
     std::vector<std::uint8_t> out(exif.begin() + static_cast<std::ptrdiff_t>(s->base), exif.end());
@@ -245,8 +249,15 @@ std::vector<std::uint8_t> rewriteForSaving(const std::vector<std::uint8_t>& exif
     std::uint8_t* tiff = out.data();
 
     if (const Entry* e = find(s->chain[0], kOrientationTag)) setSingle(tiff, *e, 1, s->bigEndian);
-    if (const Directory* d = exifDirectory(*s))
+    if (const Directory* d = exifDirectory(*s)) {
         if (const Entry* e = find(*d, kColourSpaceTag)) setSingle(tiff, *e, 1, s->bigEndian);
+        if (width > 0 && height > 0) {
+            if (const Entry* e = find(*d, kPixelWidthTag))
+                setSingle(tiff, *e, static_cast<std::uint32_t>(width), s->bigEndian);
+            if (const Entry* e = find(*d, kPixelHeightTag))
+                setSingle(tiff, *e, static_cast<std::uint32_t>(height), s->bigEndian);
+        }
+    }
     if (s->chain.size() == 1) return out;
 
     // What stays: the header, IFD0 and its children with their values.
@@ -295,8 +306,9 @@ std::vector<std::uint8_t> rewriteForSaving(const std::vector<std::uint8_t>& exif
 
 }  // namespace
 
-std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif) {
-    std::vector<std::uint8_t> out = rewriteForSaving(exif);
+std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif, int width,
+                                        int height) {
+    std::vector<std::uint8_t> out = rewriteForSaving(exif, width, height);
     // Entries may overlap in a damaged block, so setting one value can break another
     // directory: a block that no longer reads back upright is left out.
     if (!out.empty() && (!readStructure(out) || exifOrientation(out) > 1)) return {};

@@ -21,8 +21,11 @@ int exifOrientation(const std::vector<std::uint8_t>& exif);
 // orientation set to 1 and the colour-space tag (0xA001) to 1 (sRGB) where the block has
 // them, the thumbnail dropped (IFD1 unlinked, its bytes cleared, and cut off where they end
 // the block). Every other entry keeps its place, so offsets inside maker notes stay right.
-// Empty when the block is damaged or empty. For the JPEG and WebP writers.
-std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif);
+// Empty when the block is damaged or empty. For the JPEG and WebP writers. With a size, the
+// EXIF directory's pixel width and height (0xA002, 0xA003) where the block has them say that
+// size: a photo turned upright or zoomed is no longer the size its camera wrote.
+std::vector<std::uint8_t> exifForSaving(const std::vector<std::uint8_t>& exif, int width = 0,
+                                        int height = 0);
 
 // Whether exifForSaving(exif) carries a colour-space tag (then set to sRGB).
 bool exifHasColourSpace(const std::vector<std::uint8_t>& exif);

@@ -384,7 +384,7 @@ void writeJpeg(const Picture& picture, std::FILE* out, const PhotoMetadata& meta
     if (picture.isEmpty()) throw EmptyPictureError();
     EncodeState state;
     state.row.resize(static_cast<std::size_t>(picture.width()) * 3);
-    state.segments = metadataSegments(metadata);
+    state.segments = metadataSegments(metadata, picture.width(), picture.height());
     if (!encode(state, picture, out)) throw FileError(state.errors.message);
 }
 

@@ -98,7 +98,7 @@ PhotoMetadata MetadataCollector::take() {
     return metadata;
 }
 
-std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata) {
+std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata, int width, int height) {
     std::vector<MarkerSegment> segments;
     if (metadata.empty()) return segments;
     auto add = [&](int marker, const char* name, std::size_t nameBytes,
@@ -108,7 +108,7 @@ std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata) {
         segment.bytes.assign(name, name + nameBytes);
         segment.bytes.insert(segment.bytes.end(), data.begin(), data.end());
     };
-    const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif);
+    const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif, width, height);
     bool saysSrgb = false;
     if (!exif.empty() && exif.size() <= kSegmentBytes - kExifHeader) {
         add(kApp1, kExifName, kExifHeader, exif);

@@ -55,7 +55,8 @@ struct MarkerSegment {
 // EXIF block made for saving (orientation 1, no thumbnail, sRGB), the XMP packet (orientation
 // 1 as well), and an sRGB
 // profile unless the EXIF block says sRGB itself. A block too large for one segment is left
-// out. None for empty metadata.
-std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata);
+// out. None for empty metadata. The EXIF block gives the saved picture's width and height.
+std::vector<MarkerSegment> metadataSegments(const PhotoMetadata& metadata, int width = 0,
+                                            int height = 0);
 
 }  // namespace pindle::files

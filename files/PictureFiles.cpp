@@ -118,11 +118,32 @@ Picture readPictureFile(const std::string& name, const ReadLimits& limits) {
     return readPhotoFile(name, limits).picture;
 }
 
-OpenResult openPictureFile(const std::string& name, const ReadLimits& limits) {
+Photo readPhotoData(const std::vector<std::uint8_t>& bytes, const ReadLimits& limits) {
+    const PictureFormat format =
+        readerForContent(bytes.data(), std::min(bytes.size(), kContentHeadBytes));
+    if (format == PictureFormat::None) throw FileError(unknownTypeMessage());
+    const FormatRecord& record = formatRecord(format);
+    if (!record.read) throw FileError("This file type cannot be opened");
+    MemorySource source(bytes);
+    if (format != PictureFormat::Icon) return record.read(source, limits);
+    try {
+        return record.read(source, limits);
+    } catch (const IconError&) {
+        throw;
+    } catch (const FileError& e) {
+        throw IconError(e.what());
+    }
+}
+
+namespace {
+
+// The read with every failure turned into the message of the failed Open, naming `name`.
+template <typename Read>
+OpenResult openWith(const std::string& name, Read read) {
     OpenResult result;
     std::string reason;
     try {
-        Photo photo = readPhotoFile(name, limits);
+        Photo photo = read();
         result.picture = std::move(photo.picture);
         result.metadata = std::move(photo.metadata);
         result.ok = true;
@@ -138,6 +159,17 @@ OpenResult openPictureFile(const std::string& name, const ReadLimits& limits) {
     }
     result.message = std::string(kErrorNoPictureText) + "\n" + name + "\n" + reason;
     return result;
+}
+
+}  // namespace
+
+OpenResult openPictureFile(const std::string& name, const ReadLimits& limits) {
+    return openWith(name, [&] { return readPhotoFile(name, limits); });
+}
+
+OpenResult openPictureData(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                           const ReadLimits& limits) {
+    return openWith(name, [&] { return readPhotoData(bytes, limits); });
 }
 
 }  // namespace pindle::files

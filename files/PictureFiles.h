@@ -44,6 +44,9 @@ bool fileExists(const std::string& name);
 // libjpeg's own texts, ...), IconError for every failure of an existing icon file,
 // PictureTooLarge for a size claim beyond `limits`, std::bad_alloc when memory runs out.
 Photo readPhotoFile(const std::string& name, const ReadLimits& limits = {});
+// The same for a file's bytes already in memory (the clipboard's): the reader comes from the
+// content alone, so formats known only by their names (the metafiles) are refused.
+Photo readPhotoData(const std::vector<std::uint8_t>& bytes, const ReadLimits& limits = {});
 // The same, the picture alone.
 Picture readPictureFile(const std::string& name, const ReadLimits& limits = {});
 
@@ -61,6 +64,9 @@ struct OpenResult {
 // readPhotoFile with every failure turned into the message of the failed Open. Never
 // throws.
 OpenResult openPictureFile(const std::string& name, const ReadLimits& limits = {});
+// readPhotoData likewise; `name` says where the bytes came from in the message.
+OpenResult openPictureData(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                           const ReadLimits& limits = {});
 
 // The entries of the file dialogs as Qt filter strings, from the formats' table. Open: "All
 // pictures" (every readable format's endings, lower and upper case), the plain entries the

@@ -51,7 +51,7 @@ void writeWebp(const Picture& picture, std::FILE* out, const PhotoMetadata& meta
     // The photo's EXIF and XMP as the JPEG writer keeps them: orientation 1, since the pixels
     // are written upright, and no thumbnail of the picture as it came. The colour space is
     // said to be sRGB by the EXIF tag where the photo had one, else by an sRGB profile.
-    const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif);
+    const std::vector<std::uint8_t> exif = exifForSaving(metadata.exif, width, height);
     const std::vector<std::uint8_t> xmp = xmpForSaving(metadata.xmp);
     if (!exif.empty() || !xmp.empty()) {
         std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());

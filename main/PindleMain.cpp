@@ -9,10 +9,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 
+#include "platform/DesktopWindows.h"
 #include "platform/ErrorGuard.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
@@ -36,6 +40,7 @@ TForm1::TForm1(Platform& platform, Session& session)
     ClientArea = new QMdiArea(this);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(ClientArea);
+    ClientArea->viewport()->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -46,20 +51,40 @@ TForm1::TForm1(Platform& platform, Session& session)
     StatusBar1->addPermanentWidget(ViewScaleLabel);
 
     connect(&session_, &Session::historyChanged, this, &TForm1::showHistoryState);
+    connect(&session_, &Session::historyChanged, this, &TForm1::showTitle);
+    connect(&session_, &Session::pictureChanged, this, &TForm1::showTitle);
+    connect(&session_, &Session::toolChanged, this, &TForm1::showToolStatus);
     showHistoryState();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A reader still running holds nothing of this window, but the program waits for it before it
+// ends.
+TForm1::~TForm1() {
+    if (opening_) {
+        opening_.reset();
+        endOpeningState();
+    }
+    for (QThread* reader : std::as_const(readers_)) {
+        reader->disconnect(this);
+        reader->wait();
+        delete reader;
+    }
+}
 
 void TForm1::buildMenus() {
     File1 = menuBar()->addMenu(tr("文件"));
     Open1 = File1->addAction(tr("打开图像"));
     Save1 = File1->addAction(tr("保存图像"));
+    SaveAs1 = File1->addAction(tr("另存为…"));
     Print1 = File1->addAction(tr("打印"));
     File1->addSeparator();
     SaveRecipe1 = File1->addAction(tr("保存配方…"));
     ApplyRecipe1 = File1->addAction(tr("应用配方…"));
+    File1->addSeparator();
+    RecentFiles1 = File1->addMenu(tr("最近打开的文件"));
+    RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
+    RecentFiles1->setEnabled(false);
     File1->addSeparator();
     Exit1 = File1->addAction(tr("退出"));
     View1 = menuBar()->addMenu(tr("编辑"));
@@ -82,6 +107,9 @@ void TForm1::buildMenus() {
     // besides the platform's own sequence.
     Open1->setShortcuts(QKeySequence::Open);
     Save1->setShortcuts(QKeySequence::Save);
+    SaveAs1->setShortcuts(QKeySequence::SaveAs);
+    if (SaveAs1->shortcuts().isEmpty())
+        SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Print1->setShortcuts(QKeySequence::Print);
     Exit1->setShortcuts(QKeySequence::Quit);
     Undo1->setShortcuts(QKeySequence::Undo);
@@ -104,6 +132,7 @@ void TForm1::buildMenus() {
     Help1->setObjectName(QStringLiteral("Help1"));
     Open1->setObjectName(QStringLiteral("Open1"));
     Save1->setObjectName(QStringLiteral("Save1"));
+    SaveAs1->setObjectName(QStringLiteral("SaveAs1"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Redo1->setObjectName(QStringLiteral("Redo1"));
@@ -132,6 +161,19 @@ void TForm1::buildViewMenu() {
             [this] { run([this] { emit actualSizeViewAsked(); }); });
     connect(ViewIn1, &QAction::triggered, this, [this] { run([this] { emit viewInAsked(); }); });
     connect(ViewOut1, &QAction::triggered, this, [this] { run([this] { emit viewOutAsked(); }); });
+}
+
+// The text tool is the one whose use is not plain from the picture: the status bar says how
+// it works while it is chosen.
+void TForm1::showToolStatus() {
+    const QString text =
+        tr("文字：单击图像放置文字框并输入，右键选择字体，双击或按 Enter "
+           "盖印，Esc 放弃");
+    const bool textTool = session_.page() == MarkingPage && settings_.marktool == TextTool;
+    if (textTool && !opening_)
+        StatusBar1->showMessage(text);
+    else if (StatusBar1->currentMessage() == text)
+        StatusBar1->clearMessage();
 }
 
 void TForm1::showViewScale(double scale, bool fits) {
@@ -180,6 +222,7 @@ void TForm1::buildToolBar() {
 
     bind(Open1, SpeedButton3, &TForm1::Open1Click);
     bind(Save1, SpeedButton4, &TForm1::Save1Click);
+    bind(SaveAs1, nullptr, &TForm1::Save1Click);
     bind(Exit1, nullptr, &TForm1::Exit1Click);
     bind(Undo1, SpeedButton5, &TForm1::Undo1Click);
     bind(Redo1, SpeedButton10, &TForm1::Redo1Click);
@@ -216,6 +259,30 @@ void TForm1::attachWorkArea(QMdiSubWindow& workArea) {
                             Qt::WindowMinMaxButtonsHint);
 }
 
+void TForm1::fitWorkAreaToClient(const QSize& oldSize, const QSize& size) {
+    if (!shown_ || !workArea_ || !oldSize.isValid() || workArea_->isMinimized() ||
+        workArea_->isMaximized())
+        return;
+    const QRect client(QPoint(0, 0), size);
+    const bool filled = workArea_->geometry() == QRect(QPoint(0, 0), oldSize);
+    const bool grew = size.width() > oldSize.width() || size.height() > oldSize.height();
+    if (filled || grew || !client.contains(workArea_->geometry())) workArea_->setGeometry(client);
+}
+
+// The tool panel moves with the main window by as much as the main window's frame moved,
+// kept on the screen and off the main window's title bar. The frame's place, not the inside's:
+// the window manager's frame arriving moves the inside but not the window.
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    const QPoint place = frameGeometry().topLeft();
+    const std::optional<QPoint> last = lastFramePlace_;
+    lastFramePlace_ = place;
+    if (!last || *last == place || !panel_ || !panel_->isVisible() || !shown_) return;
+    const QRect moved = panel_->frameGeometry().translated(place - *last);
+    const QRect placed = placePanel(moved, frameGeometry(), availableAreaOf(this));
+    panel_->move(placed.topLeft());
+}
+
 void TForm1::FormCreate() {
     session_.setRestorePicture(Picture());
 }
@@ -238,6 +305,7 @@ void TForm1::FormShow() {
 
 // Closing, by Exit or by the close box, asks first when the picture has unsaved changes.
 void TForm1::closeEvent(QCloseEvent* event) {
+    cancelOpening();
     bool proceed = false;
     run([&] { proceed = confirmDiscard(); });
     if (!proceed) {

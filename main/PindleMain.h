@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "files/Photo.h"
 #include "picture/Picture.h"
@@ -19,10 +22,16 @@ class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class QStatusBar;
+class QThread;
 class QToolBar;
 
 namespace pindle {
 
+namespace files {
+struct OpenResult;
+}
+
+class HelpWindow;
 class SpeedButton;
 
 // The main window: menus, tool bar and status bar around the multiple-document area that
@@ -46,6 +55,8 @@ class TForm1 : public QMainWindow {
     QMenu* File1;
     QAction* Open1;
     QAction* Save1;
+    QAction* SaveAs1;
+    QMenu* RecentFiles1;  // the last eight files opened, newest first
     QAction* Exit1;
     QMenu* View1;
     QAction* Undo1;
@@ -100,14 +111,32 @@ class TForm1 : public QMainWindow {
     // Whether the picture differs from the one last opened or saved (or shown at start).
     bool hasUnsavedChanges() const { return session_.hasUnsavedChanges(); }
     // The picture now shown counts as saved.
-    void markSaved() { session_.markSaved(); }
-    // When the picture has unsaved changes, asks whether to discard them; true to go on.
+    void markSaved() {
+        session_.markSaved();
+        showTitle();
+    }
+    // When the picture has unsaved changes, asks whether to save them first, discard them or
+    // stay; true to go on (after Save only when the picture was saved).
     bool confirmDiscard();
 
+    // Open reads the file beside the event loop: the picture and its history stay on screen
+    // until the new picture is ready, with a busy pointer and the file's name in the status
+    // bar; Escape drops the reading. The same for `pindle FILE`, drops, Paste and the recent
+    // files.
     void Open1Click();
     // Open with the file named instead of one chosen in the dialog (`pindle FILE`). Runs
     // under the error guard, as a command does.
     void openFile(const QString& fileName);
+    // Whether a picture is being read.
+    bool isOpening() const { return opening_ != nullptr; }
+    // Drops the reading under way; nothing changes.
+    void cancelOpening();
+    // The file the picture was last opened from or saved to; empty for the sample picture and
+    // pictures pasted as data.
+    const QString& documentName() const { return documentName_; }
+    const QStringList& recentFiles() const { return recentFiles_; }
+    // Save and Save As: the save dialog starts from the picture's own file (in its format when
+    // it can be written, else as JPEG of the same base name).
     void Save1Click();
     void Exit1Click();
     void SpeedButton8Click();
@@ -115,6 +144,8 @@ class TForm1 : public QMainWindow {
     void SpeedButton16Click();
     void Online1Click();
     void Help2Click();
+    // The help window, once a help page was asked for.
+    HelpWindow* helpWindow() const { return helpWindow_; }
     // The clipboard: Copy puts the picture there (PNG and the toolkit's image); Paste takes a
     // picture, or the name or address of a picture file, from there as a new picture, the way
     // Open takes one (the question first, then restore point, history and first page).
@@ -138,6 +169,9 @@ class TForm1 : public QMainWindow {
     void viewOutAsked();
     // A picture was opened or pasted: it is shown whole.
     void newPictureShown();
+    // A reading begun by Open, Paste, a drop or the command line ended (read, refused or
+    // dropped).
+    void openingFinished();
 
   protected:
     // A picture file dropped on the main window (or the tool panel) opens as Open would.
@@ -145,6 +179,7 @@ class TForm1 : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -153,19 +188,35 @@ class TForm1 : public QMainWindow {
     void buildViewMenu();
     // Connects a menu item and a tool-bar button to one handler.
     void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
-    // Open: shows the open dialog and puts the chosen file's picture on screen; false when
-    // the dialog was cancelled or the file gave no picture (the user has then been told).
+    // Open: shows the open dialog and starts reading the chosen file; false when the dialog
+    // was cancelled.
     bool openpic();
-    // Puts the file's picture on screen; false, after the message, when it gives none.
-    bool showFile(const QString& fileName);
     // After a picture was opened: it becomes the restore point and the only history state,
     // with the tool panel on its first page.
     void openedPicture();
     // A picture that came from elsewhere than a file (the clipboard) put on screen as opened.
     void openPicture(Picture picture);
-    // A new picture from the file, read by the reader its name selects; nothing when the
-    // file cannot give one, after the message that says why.
-    std::optional<Picture> loadpic(const QString& fileName);
+    // Starts reading a new picture from the file, by the reader its content (or name)
+    // selects; when it is read it replaces the picture as opened, and when the file cannot
+    // give one the message says why and nothing changes.
+    void loadpic(const QString& fileName);
+    // The reading of a file (`fileName`) or of bytes from the clipboard, named `shownName`.
+    void startOpening(const QString& fileName, std::vector<std::uint8_t> bytes,
+                      const QString& shownName);
+    void openingRead(QThread* reader);
+    void endOpeningState();
+    bool filterWhileOpening(QEvent* event);
+    // The window title: the caption, the file's name, and a mark while changes are unsaved.
+    void showTitle();
+    void showToolStatus();
+    void showHelpPage(const QString& name);
+    // The work area fills the client area when the client area grew, when it filled it
+    // before, or when it no longer fits; its own maximise and minimise stay as they are.
+    void fitWorkAreaToClient(const QSize& oldSize, const QSize& size);
+    void rememberRecentFile(const QString& fileName);
+    // Writes the picture where the save dialog says; false when nothing was written.
+    bool savePicture();
+    FileChoice saveProposal() const;
     // One zoom step (the factors 0.8 or 1.25), applied by the session as an edit of its own;
     // throws, changing nothing, when the new size is refused.
     void zoompic(ext xfactor, ext yfactor);
@@ -188,6 +239,20 @@ class TForm1 : public QMainWindow {
     FileChoice saveChoice_;
     // What the opened photo carried besides its pixels (EXIF, XMP, profile), for Save.
     files::PhotoMetadata photoMetadata_;
+    // A reading under way: where it came from, and the reader's result once it has ended.
+    struct Opening {
+        QString fileName;  // empty for clipboard data
+        QThread* reader = nullptr;
+        std::shared_ptr<files::OpenResult> result;
+    };
+    std::unique_ptr<Opening> opening_;
+    // Readers still running, dropped ones included; waited for when the window goes.
+    QList<QThread*> readers_;
+    HelpWindow* helpWindow_ = nullptr;
+    QString documentName_;
+    // Where the main window's frame was last, for the panel to follow its moves.
+    std::optional<QPoint> lastFramePlace_;
+    QStringList recentFiles_;
     // The printer chosen in the print dialog, kept for the next print; made on first use.
     std::shared_ptr<QPrinter> printer_;
 };

@@ -34,11 +34,20 @@ void TForm1::RenewClick() {
     returnFreedMemory();
 }
 
+// Save goes on only when the picture was written: a cancelled save dialog stays, and a failed
+// write throws to the error guard, which ends the command that asked.
 bool TForm1::confirmDiscard() {
     if (!hasUnsavedChanges()) return true;
-    return platform_.askYesNo(
-        this, programTitle(),
-        QStringLiteral("The picture has changes that are not saved. Discard them?"));
+    switch (platform_.askSaveDiscardCancel(this, programTitle(),
+                                           tr("The picture has changes that are not saved."))) {
+        case UnsavedAnswer::Save:
+            return savePicture();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
 }
 
 }  // namespace pindle

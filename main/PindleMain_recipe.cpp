@@ -27,8 +27,8 @@ void TForm1::SaveRecipe1Click() {
     session_.commitPendingEdit();
     if (!session_.recipeRecorder().complete() &&
         !platform_.askYesNo(this, programTitle(),
-                            QStringLiteral("The recipe cannot hold every edit of this picture "
-                                           "(%1). Save the rest?")
+                            tr("The recipe cannot hold every edit of this picture "
+                               "(%1). Save the rest?")
                                 .arg(QString::fromStdString(session_.recipeRecorder().missing()))))
         return;
     const std::optional<FileChoice> choice =

@@ -52,6 +52,9 @@ bool useProgramLanguage(Language language) {
     // The translators in place, made once and swapped when the language changes.
     static QTranslator* qtChinese = nullptr;
     static QTranslator* programEnglish = nullptr;
+    // The texts the program added to the classic ones are English in the source: in Chinese
+    // they come from a translation of their own.
+    static QTranslator* programChinese = nullptr;
     if (!qtChinese) {
         qtChinese = new QTranslator(qApp);
         if (!qtChinese->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -68,15 +71,24 @@ bool useProgramLanguage(Language language) {
             programEnglish = nullptr;
         }
     }
+    if (!programChinese) {
+        programChinese = new QTranslator(qApp);
+        if (!programChinese->load(QStringLiteral(":/pindle/i18n/pindle_zh_CN.qm"))) {
+            delete programChinese;
+            programChinese = nullptr;
+        }
+    }
     current = language;
     if (language == Language::Chinese) {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         if (programEnglish) QCoreApplication::removeTranslator(programEnglish);
         if (qtChinese) QCoreApplication::installTranslator(qtChinese);
+        if (programChinese) QCoreApplication::installTranslator(programChinese);
         return qtChinese != nullptr;
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (qtChinese) QCoreApplication::removeTranslator(qtChinese);
+    if (programChinese) QCoreApplication::removeTranslator(programChinese);
     if (programEnglish) QCoreApplication::installTranslator(programEnglish);
     return programEnglish != nullptr;
 }

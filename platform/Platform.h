@@ -14,6 +14,9 @@ namespace pindle {
 
 enum class MessageIcon { None, Information, Warning, Stop };
 
+// The answers to the question before unsaved changes are lost.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 // A file chosen in an open or save dialog: the name and the filter entry, counted from 1.
 struct FileChoice {
     QString fileName;
@@ -32,6 +35,9 @@ class Platform {
                              MessageIcon icon) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // The question before unsaved changes are lost, with Save, Discard and Cancel.
+    virtual UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& caption,
+                                               const QString& text) = 0;
 
     // The colour dialog with its custom colours shown; nothing when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget* owner, const QColor& initial) = 0;

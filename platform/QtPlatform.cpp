@@ -116,6 +116,22 @@ bool QtPlatform::askYesNo(QWidget* owner, const QString& caption, const QString&
     return runModal(box) == QMessageBox::Yes;
 }
 
+UnsavedAnswer QtPlatform::askSaveDiscardCancel(QWidget* owner, const QString& caption,
+                                               const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (runModal(box)) {
+        case QMessageBox::Save:
+            return UnsavedAnswer::Save;
+        case QMessageBox::Discard:
+            return UnsavedAnswer::Discard;
+        default:
+            return UnsavedAnswer::Cancel;
+    }
+}
+
 std::optional<QColor> QtPlatform::chooseColour(QWidget* owner, const QColor& initial) {
     return runColourDialog(owner, initial);
 }

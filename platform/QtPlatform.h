@@ -10,6 +10,8 @@ class QtPlatform final : public Platform {
     void showMessage(QWidget* owner, const QString& caption, const QString& text,
                      MessageIcon icon) override;
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& caption,
+                                       const QString& text) override;
     std::optional<QColor> chooseColour(QWidget* owner, const QColor& initial) override;
     std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& initial) override;
     std::optional<FileChoice> chooseOpenFile(QWidget* owner, const QStringList& filters,

@@ -12,8 +12,8 @@ std::vector<ScriptedPlatform::Call> ScriptedPlatform::callsOf(Kind kind) const {
 }
 
 std::size_t ScriptedPlatform::unusedAnswers() const {
-    return yesNo_.size() + colours_.size() + fonts_.size() + openFiles_.size() + saveFiles_.size() +
-           printers_.size();
+    return yesNo_.size() + unsaved_.size() + colours_.size() + fonts_.size() + openFiles_.size() +
+           saveFiles_.size() + printers_.size();
 }
 
 void ScriptedPlatform::showMessage(QWidget* owner, const QString& caption, const QString& text,
@@ -24,6 +24,12 @@ void ScriptedPlatform::showMessage(QWidget* owner, const QString& caption, const
 bool ScriptedPlatform::askYesNo(QWidget* owner, const QString& caption, const QString& text) {
     calls_.push_back({Kind::Question, caption, text, MessageIcon::None, {}, {}, {}, owner});
     return next(yesNo_, false);
+}
+
+UnsavedAnswer ScriptedPlatform::askSaveDiscardCancel(QWidget* owner, const QString& caption,
+                                                     const QString& text) {
+    calls_.push_back({Kind::UnsavedQuestion, caption, text, MessageIcon::None, {}, {}, {}, owner});
+    return next(unsaved_, UnsavedAnswer::Cancel);
 }
 
 std::optional<QColor> ScriptedPlatform::chooseColour(QWidget* owner, const QColor& initial) {

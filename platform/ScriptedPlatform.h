@@ -14,7 +14,17 @@ namespace pindle {
 // forgot an answer fails instead of blocking.
 class ScriptedPlatform final : public Platform {
   public:
-    enum class Kind { Message, Question, Colour, Font, OpenFile, SaveFile, Printer, Url };
+    enum class Kind {
+        Message,
+        Question,
+        UnsavedQuestion,
+        Colour,
+        Font,
+        OpenFile,
+        SaveFile,
+        Printer,
+        Url
+    };
     struct Call {
         Kind kind;
         QString caption;
@@ -29,6 +39,7 @@ class ScriptedPlatform final : public Platform {
     };
 
     void answerYesNo(bool yes) { yesNo_.push_back(yes); }
+    void answerUnsaved(UnsavedAnswer answer) { unsaved_.push_back(answer); }
     void answerColour(std::optional<QColor> c) { colours_.push_back(c); }
     void answerFont(std::optional<FontChoice> f) { fonts_.push_back(std::move(f)); }
     void answerOpenFile(std::optional<FileChoice> f) { openFiles_.push_back(std::move(f)); }
@@ -53,6 +64,8 @@ class ScriptedPlatform final : public Platform {
     void showMessage(QWidget* owner, const QString& caption, const QString& text,
                      MessageIcon icon) override;
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& caption,
+                                       const QString& text) override;
     std::optional<QColor> chooseColour(QWidget* owner, const QColor& initial) override;
     std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& initial) override;
     std::optional<FileChoice> chooseOpenFile(QWidget* owner, const QStringList& filters,
@@ -76,6 +89,7 @@ class ScriptedPlatform final : public Platform {
 
     std::vector<Call> calls_;
     std::deque<bool> yesNo_;
+    std::deque<UnsavedAnswer> unsaved_;
     std::deque<std::optional<QColor>> colours_;
     std::deque<std::optional<FontChoice>> fonts_;
     std::deque<std::optional<FileChoice>> openFiles_;

@@ -50,6 +50,7 @@ TWork_area::TWork_area(Platform& platform, Session& session)
     connect(&session_, &Session::markingColourChosen, this,
             [this] { setMemoFontColour(markingColour()); });
     ScrollBox->setWidget(Image1);
+    ScrollBox->installEventFilter(this);
     setHint(tr("单击控制"));
     setWidget(ScrollBox);
     buildMarking();

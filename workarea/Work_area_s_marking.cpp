@@ -1,6 +1,7 @@
 // The pointer circle, the cursors, and the marking tools with the text box.
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -92,6 +93,8 @@ void TWork_area::buildMarking() {
 }
 
 bool TWork_area::eventFilter(QObject* watched, QEvent* event) {
+    // The fit view follows the work area's size.
+    if (watched == ScrollBox && event->type() == QEvent::Resize && fitView_) fitView();
     if (Memo1 && (watched == Memo1->viewport() || watched == Memo1)) {
         if (memoEvent(static_cast<QWidget*>(watched), event)) return true;
     } else if (watched == Image1 && (event->type() == QEvent::MouseButtonPress ||
@@ -167,6 +170,21 @@ bool TWork_area::memoEvent(QWidget* target, QEvent* event) {
         }
         case QEvent::ContextMenu:
             return true;
+        case QEvent::KeyPress: {
+            // Enter stamps the text as a double click does (Shift+Enter starts a new line);
+            // Escape drops the box, leaving the picture as it is.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && !key->modifiers().testFlag(Qt::ShiftModifier)) {
+                guarded([this] { Memo1DblClick(); });
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                Memo1->hide();
+                return true;
+            }
+            return false;
+        }
         default:
             return false;
     }
@@ -277,7 +295,10 @@ void TWork_area::markingPress(int X, int Y) {
             const QPoint at = Image1->pos() + Image1->toView(QPoint(X, Y));
             Memo1->move(at);
             Memo1->setPlainText(kMemoText);
+            // The starting text is selected, so what the user types replaces it.
+            Memo1->selectAll();
             Memo1->show();
+            Memo1->setFocus(Qt::MouseFocusReason);
             Label1->setText(QString());
             Label1->move(at);
             break;

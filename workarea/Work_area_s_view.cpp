@@ -3,8 +3,10 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "session/Session.h"
+#include "workarea/PictureImage.h"
 #include "workarea/Work_area_s.h"
 #include "workarea/marking/PointerCircle.h"
 
@@ -44,9 +46,15 @@ double TWork_area::fitScale() const {
     const QSize room = ScrollBox->maximumViewportSize();
     const Picture& p = picture();
     if (p.isEmpty() || room.isEmpty()) return 1.0;
-    const double scale =
+    double scale =
         std::min({1.0, double(room.width()) / p.width(), double(room.height()) / p.height()});
-    return std::clamp(scale, kSteps.front(), 1.0);
+    scale = std::clamp(scale, kSteps.front(), 1.0);
+    // room / width times width can round to a little more than room, and the view's size,
+    // rounded up, would then be one pixel too large: a scroll bar for nothing.
+    while (scale > kSteps.front() && (viewOfPictureSize(p.width(), scale) > room.width() ||
+                                      viewOfPictureSize(p.height(), scale) > room.height()))
+        scale = std::nextafter(scale, 0.0);
+    return scale;
 }
 
 void TWork_area::setViewScale(double scale) {

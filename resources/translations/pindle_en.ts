@@ -2,277 +2,139 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>pindle::TForm1</name>
+    <name>OpenMessages</name>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="60"/>
-        <source>文件</source>
-        <translation>File</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="53"/>
+        <source>The file does not exist</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="61"/>
-        <source>打开图像</source>
-        <translation>Open Picture</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="54"/>
+        <source>The file is empty</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="62"/>
-        <source>保存图像</source>
-        <translation>Save Picture</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="55"/>
+        <source>This is a folder, not a file</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="63"/>
-        <location filename="../../main/PindleMain.cpp" line="186"/>
-        <source>打印</source>
-        <translation>Print</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="56"/>
+        <source>This is not a regular file (a device, pipe or socket)</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="65"/>
-        <source>保存配方…</source>
-        <translation>Save Recipe…</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="57"/>
+        <source>This file type cannot be opened</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="66"/>
-        <source>应用配方…</source>
-        <translation>Apply Recipe…</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="58"/>
+        <source>Not enough memory for this picture</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="68"/>
-        <source>退出</source>
-        <translation>Exit</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="59"/>
+        <source>The picture decoder (pindle-decoder) is not installed</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="69"/>
-        <source>编辑</source>
-        <translation>Edit</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="60"/>
+        <source>A WebP file holds at most 16383 x 16383 pixels</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="70"/>
-        <location filename="../../main/PindleMain.cpp" line="181"/>
-        <source>撤消</source>
-        <translation>Undo</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="61"/>
+        <source>no valid header</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="71"/>
-        <location filename="../../main/PindleMain.cpp" line="182"/>
-        <source>重做</source>
-        <translation>Redo</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="62"/>
+        <source>the sizes disagree</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="72"/>
-        <location filename="../../main/PindleMain.cpp" line="183"/>
-        <source>还原</source>
-        <translation>Restore</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="63"/>
+        <source>the picture cannot be decoded</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="74"/>
-        <source>复制</source>
-        <translation>Copy</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="64"/>
+        <source>the first frame cannot be decoded</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="75"/>
-        <source>粘贴</source>
-        <translation>Paste</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="65"/>
+        <source>the animation cannot be read</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="76"/>
-        <source>帮助</source>
-        <translation>Help</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="66"/>
+        <source>no picture size</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="77"/>
-        <location filename="../../main/PindleMain.cpp" line="187"/>
-        <source>联机</source>
-        <translation>Online</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="67"/>
+        <source>The file is truncated</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="120"/>
-        <source>视图</source>
-        <translation>View</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="68"/>
+        <source>no picture in it</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="123"/>
-        <location filename="../../main/PindleMain.cpp" line="147"/>
-        <source>适合窗口</source>
-        <translation>Fit in Window</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="69"/>
+        <source>no colour table</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="124"/>
-        <source>实际大小</source>
-        <translation>Actual Size</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="70"/>
+        <source>an empty frame</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="125"/>
-        <source>放大视图</source>
-        <translation>Zoom View In</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="78"/>
+        <source>This file type cannot be opened (only %1)</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="126"/>
-        <source>缩小视图</source>
-        <translation>Zoom View Out</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="81"/>
+        <source> and </source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="179"/>
-        <source>打开</source>
-        <translation>Open</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="83"/>
+        <source>This is not a %1 file</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../main/PindleMain.cpp" line="180"/>
-        <source>保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <location filename="../../main/PindleMain.cpp" line="184"/>
-        <source>缩小</source>
-        <translation>Zoom Out</translation>
-    </message>
-    <message>
-        <location filename="../../main/PindleMain.cpp" line="185"/>
-        <source>放大</source>
-        <translation>Zoom In</translation>
-    </message>
-    <message>
-        <location filename="../../main/PindleMain_recipe.cpp" line="20"/>
-        <source>配方 (*.json)</source>
-        <translation>Recipe (*.json)</translation>
-    </message>
-    <message>
-        <location filename="../../main/PindleMain_recipe.cpp" line="20"/>
-        <source>配方，相对于图像大小 (*.json)</source>
-        <translation>Recipe relative to the picture size (*.json)</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="85"/>
+        <source>Damaged %1 file: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>pindle::TTools</name>
+    <name>PictureFormats</name>
     <message>
-        <location filename="../../tools/Tools_s.cpp" line="96"/>
-        <source>工具</source>
-        <translation>Tools</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="43"/>
+        <source>All pictures</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s.cpp" line="103"/>
-        <source>变形</source>
-        <translation>Warp</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="44"/>
+        <source>Icon</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s.cpp" line="103"/>
-        <source>扭曲</source>
-        <translation>Twist</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="45"/>
+        <source>Windows metafile</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s.cpp" line="103"/>
-        <source>素描</source>
-        <translation>Sketch</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="104"/>
-        <source>标识</source>
-        <translation>Mark</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="104"/>
-        <source>脸部</source>
-        <translation>Faces</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="128"/>
-        <source>球状变形</source>
-        <translation>Spherical</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="129"/>
-        <source>垂直变形</source>
-        <translation>Vertical</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="130"/>
-        <source>水平变形</source>
-        <translation>Horizontal</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="142"/>
-        <source>缩放</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="145"/>
-        <location filename="../../tools/Tools_s.cpp" line="162"/>
-        <source>指针</source>
-        <translation>Depth</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="159"/>
-        <source>扩散</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="168"/>
-        <source>波浪效果</source>
-        <translation>Wave</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="174"/>
-        <source>调整效果:</source>
-        <translation>Threshold:</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="184"/>
-        <source>直线</source>
-        <translation>Line</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="185"/>
-        <source>画笔</source>
-        <translation>Pen</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="186"/>
-        <source>文本</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s.cpp" line="193"/>
-        <source>选择颜色</source>
-        <translation>Choose Colour</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="57"/>
-        <source>应用</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="60"/>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="91"/>
-        <source>没有找到脸</source>
-        <translation>No face found</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../../tools/Tools_s_faces.cpp" line="91"/>
-        <source>找到 %n 张脸</source>
-        <translation>
-            <numerusform>Found %n face</numerusform>
-            <numerusform>Found %n faces</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>pindle::TWork_area</name>
-    <message>
-        <location filename="../../workarea/Work_area_s.cpp" line="32"/>
-        <source>工作区域</source>
-        <translation>Work Area</translation>
-    </message>
-    <message>
-        <location filename="../../workarea/Work_area_s.cpp" line="47"/>
-        <source>单击控制</source>
-        <translation>Click to apply</translation>
-    </message>
-    <message>
-        <location filename="../../workarea/Work_area_s_marking.cpp" line="59"/>
-        <source>右键编辑字体,双击确定</source>
-        <translation>Right-click: font; double-click: stamp</translation>
+        <location filename="../../main/PindleMain_file.cpp" line="46"/>
+        <source>Enhanced metafile</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -284,56 +146,378 @@
     </message>
 </context>
 <context>
+    <name>pindle::TForm1</name>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="76"/>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="77"/>
+        <source>打开图像</source>
+        <translation>Open Picture</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="78"/>
+        <source>保存图像</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="79"/>
+        <source>另存为…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="80"/>
+        <location filename="../../main/PindleMain.cpp" line="219"/>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="82"/>
+        <source>保存配方…</source>
+        <translation>Save Recipe…</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="83"/>
+        <source>应用配方…</source>
+        <translation>Apply Recipe…</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="85"/>
+        <source>最近打开的文件</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="89"/>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="90"/>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="91"/>
+        <location filename="../../main/PindleMain.cpp" line="214"/>
+        <source>撤消</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="92"/>
+        <location filename="../../main/PindleMain.cpp" line="215"/>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="93"/>
+        <location filename="../../main/PindleMain.cpp" line="216"/>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="95"/>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="96"/>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="97"/>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="98"/>
+        <location filename="../../main/PindleMain.cpp" line="220"/>
+        <source>联机</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="145"/>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="148"/>
+        <location filename="../../main/PindleMain.cpp" line="181"/>
+        <source>适合窗口</source>
+        <translation>Fit in Window</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="149"/>
+        <source>实际大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="150"/>
+        <source>放大视图</source>
+        <translation>Zoom View In</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="151"/>
+        <source>缩小视图</source>
+        <translation>Zoom View Out</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="169"/>
+        <source>文字：单击图像放置文字框并输入，右键选择字体，双击或按 Enter 盖印，Esc 放弃</source>
+        <translation>Text: click the picture to place the box and type; right-click for the font; double-click or Enter to stamp; Esc to drop</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="212"/>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="213"/>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="217"/>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain.cpp" line="218"/>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_recipe.cpp" line="21"/>
+        <source>配方 (*.json)</source>
+        <translation>Recipe (*.json)</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_recipe.cpp" line="21"/>
+        <source>配方，相对于图像大小 (*.json)</source>
+        <translation>Recipe relative to the picture size (*.json)</translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_recipe.cpp" line="30"/>
+        <source>The recipe cannot hold every edit of this picture (%1). Save the rest?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_edit.cpp" line="88"/>
+        <source>The clipboard holds no picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_edit.cpp" line="94"/>
+        <location filename="../../main/PindleMain_edit.cpp" line="102"/>
+        <source>Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_edit.cpp" line="103"/>
+        <source>This file type cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_file.cpp" line="163"/>
+        <source>Opening %1… (Esc cancels)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_file.cpp" line="313"/>
+        <source>%1 already exists. Replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/PindleMain_history.cpp" line="42"/>
+        <source>The picture has changes that are not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pindle::TTools</name>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="17"/>
+        <location filename="../../tools/Tools_s.cpp" line="100"/>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="107"/>
+        <source>变形</source>
+        <translation>Warp</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="107"/>
+        <source>扭曲</source>
+        <translation>Twist</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="107"/>
+        <source>素描</source>
+        <translation>Sketch</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="108"/>
+        <source>标识</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="108"/>
+        <source>脸部</source>
+        <translation>Faces</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="140"/>
+        <source>球状变形</source>
+        <translation>Spherical</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="141"/>
+        <source>垂直变形</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="142"/>
+        <source>水平变形</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="154"/>
+        <source>缩放</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="157"/>
+        <location filename="../../tools/Tools_s.cpp" line="174"/>
+        <source>指针</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="171"/>
+        <source>扩散</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="180"/>
+        <source>波浪效果</source>
+        <translation>Wave</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="186"/>
+        <source>调整效果:</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="196"/>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="197"/>
+        <source>画笔</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="198"/>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s.cpp" line="205"/>
+        <source>选择颜色</source>
+        <translation>Choose Colour</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s_faces.cpp" line="58"/>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s_faces.cpp" line="61"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s_faces.cpp" line="96"/>
+        <source>没有找到脸</source>
+        <translation>No face found</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../tools/Tools_s_faces.cpp" line="96"/>
+        <source>找到 %n 张脸</source>
+        <translation>
+            <numerusform>Found %n face</numerusform>
+            <numerusform>Found %n faces</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../tools/Tools_s_faces.cpp" line="18"/>
         <source>眼睛</source>
         <translation>Eyes</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="17"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="18"/>
         <source>鼻子</source>
         <translation>Nose</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="18"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="19"/>
         <source>嘴巴</source>
         <translation>Mouth</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="18"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="19"/>
         <source>下巴</source>
         <translation>Chin</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="19"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="20"/>
         <source>脸宽</source>
         <translation>Width</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="19"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="20"/>
         <source>额头</source>
         <translation>Brow</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="22"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="23"/>
         <source>大眼睛</source>
         <translation>Big eyes</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="22"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="23"/>
         <source>大鼻子</source>
         <translation>Big nose</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="23"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="24"/>
         <source>小脸</source>
         <translation>Small face</translation>
     </message>
     <message>
-        <location filename="../../tools/Tools_s_faces.cpp" line="23"/>
+        <location filename="../../tools/Tools_s_faces.cpp" line="24"/>
         <source>漫画</source>
         <translation>Caricature</translation>
+    </message>
+</context>
+<context>
+    <name>pindle::TWork_area</name>
+    <message>
+        <location filename="../../workarea/Work_area_s.cpp" line="30"/>
+        <source>工作区域</source>
+        <translation>Work Area</translation>
+    </message>
+    <message>
+        <location filename="../../workarea/Work_area_s.cpp" line="54"/>
+        <source>单击控制</source>
+        <translation>Click to apply</translation>
+    </message>
+    <message>
+        <location filename="../../workarea/Work_area_s_marking.cpp" line="59"/>
+        <source>右键编辑字体,双击确定</source>
+        <translation>Right-click: font; double-click: stamp</translation>
     </message>
 </context>
 </TS>

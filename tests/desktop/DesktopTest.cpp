@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -334,7 +335,7 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
             {"Open's question", dialogUp(isQuestion),
              stillUp("Open's question",
                      [](QWidget* w) {
-                         static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+                         static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click();
                      })},
             {"the open dialog", dialogUp(isFileDialog), stillUp("the open dialog", reject)},
             {"the main window again", [&] { return !modal() && finished(); },
@@ -397,6 +398,75 @@ TEST_F(DesktopTest, PanelLeavesAndReturnsWithTheMainWindow) {
         << desktop().atoms(panel(), "_NET_WM_STATE").join(' ').toStdString();
     EXPECT_EQ(desktop().wmState(panel()), 1);
     EXPECT_EQ(panel(), panelWindow) << "the same panel window came back, not a new one";
+}
+
+// The user drags the main window by its title bar: the tool panel goes along, by as much, and
+// never lies over the main window's title bar.
+TEST_F(DesktopTest, PanelFollowsTheMainWindowDraggedByItsTitleBar) {
+    const QRect mainWanted(5, 10, 885, 611);
+    const QRect panelWanted(629, 90, 241, 506);
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop().outerGeometry(main()) == mainWanted &&
+               desktop().outerGeometry(panel()) == panelWanted;
+    }));
+    const std::vector<long> frame = desktop().frameExtents(main());
+    ASSERT_EQ(frame.size(), 4u);
+    const QPoint grab = mainWanted.topLeft() + QPoint(200, int(frame[2]) / 2);
+    const QPoint step(230, 140);
+    auto drag = startCommand({QStringLiteral("xdotool"),
+                              QStringLiteral("mousemove"),
+                              QString::number(grab.x()),
+                              QString::number(grab.y()),
+                              QStringLiteral("mousedown"),
+                              QStringLiteral("1"),
+                              QStringLiteral("sleep"),
+                              QStringLiteral("0.2"),
+                              QStringLiteral("mousemove"),
+                              QString::number(grab.x() + step.x() / 2),
+                              QString::number(grab.y() + step.y() / 2),
+                              QStringLiteral("sleep"),
+                              QStringLiteral("0.2"),
+                              QStringLiteral("mousemove"),
+                              QString::number(grab.x() + step.x()),
+                              QString::number(grab.y() + step.y()),
+                              QStringLiteral("sleep"),
+                              QStringLiteral("0.2"),
+                              QStringLiteral("mouseup"),
+                              QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return drag->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return desktop().outerGeometry(main()).topLeft() == mainWanted.topLeft() + step &&
+               desktop().outerGeometry(panel()).topLeft() == panelWanted.topLeft() + step;
+    })) << "main at "
+        << desktop().outerGeometry(main()).x() << ", " << desktop().outerGeometry(main()).y()
+        << ", panel at " << desktop().outerGeometry(panel()).x() << ", "
+        << desktop().outerGeometry(panel()).y();
+    const QRect moved = desktop().outerGeometry(main());
+    const QRect titleBar(moved.left(), moved.top(), moved.width(), int(frame[2]));
+    EXPECT_FALSE(desktop().outerGeometry(panel()).intersects(titleBar));
+}
+
+// Maximised, the main window's work area fills its client area and the fit view refits; back
+// to normal, it follows again.
+TEST_F(DesktopTest, WorkAreaFillsTheMaximisedMainWindow) {
+    TForm1& form = *program->form1;
+    TWork_area& work = *program->workArea;
+    ASSERT_TRUE(waitUntil([&] { return desktop().frameExtents(main()).size() == 4; }));
+    work.setPicture(Picture(6000, 4000));
+    work.fitView();
+    const double before = work.viewScale();
+    form.showMaximized();
+    QWidget* client = form.ClientArea->viewport();
+    EXPECT_TRUE(waitUntil([&] {
+        return form.isMaximized() && client->width() > 1200 && work.geometry() == client->rect();
+    })) << "work area "
+        << work.width() << " x " << work.height() << " in " << client->width() << " x "
+        << client->height();
+    EXPECT_GT(work.viewScale(), before * 1.5);
+    form.showNormal();
+    EXPECT_TRUE(waitUntil([&] {
+        return !form.isMaximized() && client->width() < 1000 && work.geometry() == client->rect();
+    }));
 }
 
 }  // namespace

@@ -498,7 +498,9 @@ TEST(PhotoBatch, ConvertsAndKeepsTheMetadata) {
     const files::Photo original = files::readPhotoFile((*corpus / cases[0].in).string());
     const files::Photo webp = files::readPhotoFile(dir / "paris.webp");
     EXPECT_EQ(webp.metadata.xmp, files::xmpForSaving(original.metadata.xmp));
-    EXPECT_EQ(webp.metadata.exif, files::exifForSaving(original.metadata.exif));
+    EXPECT_EQ(webp.metadata.exif,
+              files::exifForSaving(original.metadata.exif, original.picture.width(),
+                                   original.picture.height()));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ class PhotoMetadata : public ::testing::Test {
     void SetUp() override {
         if (!haveProgram("exiftool")) GTEST_SKIP() << "exiftool is not installed";
     }
-    // A 120 x 80 photo as a camera stores it turned (orientation 6), with date, camera, GPS,
+    // A 120 x 80 photo as a camera stores it turned (orientation 6) and says its size in the EXIF
+    // directory, with date, camera, GPS,
     // copyright, a colour space tag ("uncalibrated") or none, a thumbnail and XMP.
     std::string cameraFile(bool colourSpace) {
         const std::string path = dir_ / "camera.jpg";
@@ -37,7 +38,7 @@ class PhotoMetadata : public ::testing::Test {
             "-Make=Pindlecam -Model='P 1' '-DateTimeOriginal=2024:05:01 10:20:30' "
             "-GPSLatitude=48.8566 -GPSLatitudeRef=N -GPSLongitude=2.3522 -GPSLongitudeRef=E "
             "'-Copyright=(c) A. Photographer' -Orientation#=6 -XMP-dc:Creator=Photographer "
-            "-XMP-tiff:Orientation#=6 "
+            "-XMP-tiff:Orientation#=6 -ExifImageWidth=120 -ExifImageHeight=80 "
             "'-ThumbnailImage<=" +
             (dir_ / "thumb.jpg") + "'" + (colourSpace ? " -ColorSpace#=65535" : " -ColorSpace=");
         EXPECT_EQ(runCommand("exiftool -q -overwrite_original " + tags + " '" + path + "'"), 0);
@@ -86,6 +87,9 @@ TEST_F(PhotoMetadata, ExifAndXmpSurviveASaveUprightWithoutThumbnail) {
             EXPECT_NEAR(t["EXIF:GPSLongitude"].toDouble(), 2.3522, 1e-4);
             EXPECT_EQ(t["EXIF:Copyright"].toString(), "(c) A. Photographer");
             EXPECT_EQ(t["EXIF:Orientation"].toInt(), 1);
+            // The size of the picture saved, upright, not the 120 x 80 the camera stored.
+            EXPECT_EQ(t["EXIF:ExifImageWidth"].toInt(), 80);
+            EXPECT_EQ(t["EXIF:ExifImageHeight"].toInt(), 120);
             EXPECT_FALSE(t.contains("EXIF:ThumbnailImage")) << "thumbnail kept";
             EXPECT_FALSE(t.contains("EXIF:ThumbnailLength"));
             EXPECT_EQ(t["XMP:Creator"].toString(), "Photographer");

@@ -44,9 +44,10 @@ void writeFile(const QString& name, const Picture& picture, bool jpeg) {
 class SessionMemory : public UiTest {
   protected:
     void open(const QString& name) {
-        if (form().hasUnsavedChanges()) platform.answerYesNo(true);
+        if (form().hasUnsavedChanges()) platform.answerUnsaved(UnsavedAnswer::Discard);
         platform.answerOpenFile(FileChoice{name, 1});
         form().Open1Click();
+        finishOpening();
         platform.clearCalls();
     }
     void page(int n) { tools().TabbedNotebook1->setCurrentIndex(n); }

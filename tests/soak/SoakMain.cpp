@@ -5,6 +5,7 @@
 //
 //     pindle-soak [STEPS [SEED]]     (scripts/soak builds and runs it)
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -21,8 +22,8 @@
 #include <random>
 #include <string>
 
-#include "files/Writers.h"
 #include "app/PindleApplication.h"
+#include "files/Writers.h"
 #include "main/PindleMain.h"
 #include "picture/MemoryReuse.h"
 #include "platform/ScriptedPlatform.h"
@@ -67,9 +68,12 @@ class Soak {
     Soak(unsigned seed) : random_(seed), program_(platform_) { program_.start(); }
 
     bool open(const QString& name) {
-        if (form().hasUnsavedChanges()) platform_.answerYesNo(true);
+        if (form().hasUnsavedChanges()) platform_.answerUnsaved(UnsavedAnswer::Discard);
         platform_.answerOpenFile(FileChoice{name, 1});
         form().Open1Click();
+        // The file is read beside the event loop.
+        while (form().isOpening())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         return checked("open");
     }
 
@@ -81,7 +85,7 @@ class Soak {
         if (roll < 850) return act("redo", [&] { form().Redo1Click(); });
         if (roll < 880) {
             return act("restore", [&] {
-                if (form().hasUnsavedChanges()) platform_.answerYesNo(true);
+                if (form().hasUnsavedChanges()) platform_.answerUnsaved(UnsavedAnswer::Discard);
                 form().RenewClick();
             });
         }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <functional>
 
 #include "files/PictureFiles.h"
@@ -20,6 +21,8 @@
 
 namespace pindle::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ClipboardTest : public UiTest {
   protected:
@@ -153,13 +156,70 @@ TEST_F(ClipboardTest, PasteTakesAnImageOrAFileAsANewPicture) {
         SCOPED_TRACE(c.what);
         editAndLeaveFirstPage();
         c.put();
-        platform.answerYesNo(true);
+        platform.answerUnsaved(UnsavedAnswer::Discard);
         form().Paste1->trigger();
+        finishOpening();
         expectOpened(small);
         // Back to the sample for the next case.
         work().setPicture(Picture(605, 469));
         form().resetHistory();
     }
+}
+
+// Picture bytes on the clipboard are read as Open reads a file, whatever type they are offered
+// under: a HEIC offered as "image/png" (what xclip -t image/png puts there) used to become an
+// empty picture that Undo could not bring back; a JPEG lost its orientation.
+TEST_F(ClipboardTest, PastedPictureBytesGoThroughOpensReaders) {
+    const auto corpus = filetest::corpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus on this machine";
+    const fs::path photos = *corpus / "photos";
+    struct Case {
+        fs::path file;
+        const char* offeredAs;
+    };
+    const Case cases[] = {
+        {photos / "heif" / "rainbow-451x461.heic", "image/png"},
+        {photos / "webp" / "random_lossy.webp", "image/png"},
+        {photos / "avif" / "kimono.rotate90.avif", "image/png"},
+        {photos / "other" / "sample.tif", "image/tiff"},
+        {photos / "orientation" / "Landscape_6.jpg", "image/jpeg"},
+        {photos / "icc" / "sample.jpg", "image/png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        QFile file(QString::fromStdString(c.file.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(c.offeredAs), file.readAll());
+        QApplication::clipboard()->setMimeData(data);
+        editAndLeaveFirstPage();
+        platform.answerUnsaved(UnsavedAnswer::Discard);
+        form().Paste1->trigger();
+        finishOpening();
+        expectOpened(files::readPictureFile(c.file.string()));
+        EXPECT_TRUE(form().documentName().isEmpty());
+    }
+}
+
+// Bytes the readers refuse give Open's message; the picture, its history and page stay.
+TEST_F(ClipboardTest, RefusedPictureBytesChangeNothing) {
+    editAndLeaveFirstPage();
+    const Picture before = picture();
+    const int index = form().history().historyindex();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), QByteArray("not a picture at all", 20));
+    QApplication::clipboard()->setMimeData(data);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
+    form().Paste1->trigger();
+    finishOpening();
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Error, no picture\nClipboard\n")))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(samePicture(picture(), before));
+    EXPECT_EQ(form().history().historyindex(), index);
+    EXPECT_TRUE(form().Undo1->isEnabled() || index == 1);
+    EXPECT_EQ(tools().page(), 1);
 }
 
 // A photo's EXIF goes with it to Save, but not with a picture pasted after it.
@@ -169,8 +229,10 @@ TEST_F(ClipboardTest, PastedPictureSavesWithoutTheLastPhotosMetadata) {
     const QString photo = QString::fromStdString(
         (*corpus / "photos" / "icc" / "paris_exif_xmp_icc_gainmap_bigendian.jpg").string());
     form().openFile(photo);
+    finishOpening();
     QApplication::clipboard()->setImage(files::toQImage(smallPicture()));
     form().Paste1->trigger();
+    finishOpening();
     const QString saved = dir.filePath(QStringLiteral("pasted.jpg"));
     platform.answerSaveFile(FileChoice{saved, 1});
     form().Save1->trigger();
@@ -185,12 +247,14 @@ TEST_F(ClipboardTest, PasteAskedNoOrWithoutPictureChangesNothing) {
     const Picture before = picture();
     const int index = form().history().historyindex();
     QApplication::clipboard()->setImage(files::toQImage(smallPicture()));
-    platform.answerYesNo(false);
+    platform.answerUnsaved(UnsavedAnswer::Cancel);
     form().Paste1->trigger();
+    finishOpening();
     EXPECT_EQ(picture(), before);
 
     QApplication::clipboard()->setText(QStringLiteral("no picture here"));
     form().Paste1->trigger();
+    finishOpening();
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("The clipboard holds no picture."));
@@ -205,8 +269,9 @@ TEST_F(ClipboardTest, DroppedFileOpensOnEitherWindow) {
     for (QWidget* target : {static_cast<QWidget*>(&form()), static_cast<QWidget*>(&tools())}) {
         SCOPED_TRACE(target->objectName().toStdString());
         editAndLeaveFirstPage();
-        platform.answerYesNo(true);
+        platform.answerUnsaved(UnsavedAnswer::Discard);
         drop(target, file);
+        finishOpening();
         expectOpened(small);
         work().setPicture(Picture(605, 469));
         form().resetHistory();

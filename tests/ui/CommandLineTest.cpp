@@ -12,8 +12,8 @@
 
 #include "files/PictureFiles.h"
 #include "main/CommandLine.h"
-#include "tests/ui/UiTestSupport.h"
 #include "platform/SpeedButton.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace pindle::test {
 namespace {
@@ -196,6 +196,7 @@ class CommandLineOpenTest : public UiTest {
         platform.clearCalls();
         platform.answerOpenFile(std::nullopt);
         form().Open1->trigger();
+        finishOpening();
         const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::OpenFile);
         return dialogs.size() == 1 ? dialogs[0].start.fileName : QString();
     }
@@ -230,10 +231,11 @@ TEST_F(CommandLineOpenTest, FileOpensAsOpenOpensIt) {
         const QString name = path(c.name);
         files::writePictureFile(QFile::encodeName(name).toStdString(), source, c.format);
 
-        platform.answerYesNo(true);
+        platform.answerUnsaved(UnsavedAnswer::Discard);
         platform.answerOpenFile(FileChoice{name, 1});
         editAndLeaveFirstPage();
         form().Open1->trigger();
+        finishOpening();
         const OpenState byDialog = state();
         EXPECT_EQ(byDialog.picture.width(), 41);
         EXPECT_EQ(byDialog.index, 1);
@@ -241,10 +243,11 @@ TEST_F(CommandLineOpenTest, FileOpensAsOpenOpensIt) {
 
         editAndLeaveFirstPage();
         platform.clearCalls();
-        platform.answerYesNo(true);  // the edits are not thrown away unasked
+        platform.answerUnsaved(UnsavedAnswer::Discard);  // the edits are not thrown away unasked
         form().openFile(name);
+        finishOpening();
         expectSame(state(), byDialog);
-        EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::Question).size(), 1u);
+        EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion).size(), 1u);
         EXPECT_EQ(nextDialogStart(), name);
         platform.clearCalls();
     }
@@ -270,11 +273,13 @@ TEST_F(CommandLineOpenTest, FileGivingNoPictureShowsTheOpenMessage) {
         SCOPED_TRACE(shortName.toStdString());
         const QString name = path(shortName);
         form().openFile(name);
+        finishOpening();
         expectSame(state(), atStart);
         const auto fromCommandLine = takeMessages();
 
         platform.answerOpenFile(FileChoice{name, 1});
         form().Open1->trigger();
+        finishOpening();
         const auto fromDialog = platform.messages();
         platform.clearCalls();
 

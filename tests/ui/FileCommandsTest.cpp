@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,15 +22,14 @@
 #include <thread>
 
 #include "files/PictureFiles.h"
+#include "platform/SpeedButton.h"
 #include "tests/files/FileTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {
 
-const QString kDiscardQuestion =
-    QStringLiteral("The picture has changes that are not saved. Discard them?");
+const QString kDiscardQuestion = QStringLiteral("The picture has changes that are not saved.");
 
 QByteArray readAll(const QString& name) {
     QFile file(name);
@@ -151,12 +155,13 @@ TEST_F(FileCommandsTest, OpenReplacesThePictureAndRestartsTheHistory) {
         }
 
         editAndLeaveFirstPage();
-        platform.answerYesNo(true);  // discard the edits
+        platform.answerUnsaved(UnsavedAnswer::Discard);  // discard the edits
         platform.answerOpenFile(FileChoice{name, 1});
         clickButton(form().SpeedButton3);
+        finishOpening();
         expectOpened(expected);
 
-        const auto questions = platform.callsOf(ScriptedPlatform::Kind::Question);
+        const auto questions = platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion);
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].text, kDiscardQuestion);
         const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::OpenFile);
@@ -172,23 +177,26 @@ TEST_F(FileCommandsTest, OpenReplacesThePictureAndRestartsTheHistory) {
     // command, and with nothing changed there is no question.
     platform.answerOpenFile(FileChoice{path(QStringLiteral("plain.bmp")), 2});
     form().Open1->trigger();
+    finishOpening();
     expectOpened(source);
     platform.answerOpenFile(std::nullopt);
     form().Open1->trigger();
+    finishOpening();
     const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::OpenFile);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].start.fileName, path(cases[5].name));
     EXPECT_EQ(dialogs[1].start.fileName, path(QStringLiteral("plain.bmp")));
     EXPECT_EQ(dialogs[1].start.filterIndex, 2);
-    EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::Question).empty());
+    EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion).empty());
 }
 
 TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
     editAndLeaveFirstPage();
     const DocumentState before = state();
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     platform.answerOpenFile(std::nullopt);
     form().Open1->trigger();
+    finishOpening();
     expectState(before);
     EXPECT_TRUE(form().hasUnsavedChanges());
 }
@@ -196,7 +204,7 @@ TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
 TEST_F(FileCommandsTest, DiscardQuestionAnsweredNoStopsTheOpen) {
     editAndLeaveFirstPage();
     const DocumentState before = state();
-    platform.answerYesNo(false);
+    platform.answerUnsaved(UnsavedAnswer::Cancel);
     clickButton(form().SpeedButton3);
     expectState(before);
     EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::OpenFile).empty());
@@ -241,9 +249,10 @@ TEST_F(FileCommandsTest, FailedOpenShowsOneMessageAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString name = path(c.name);
-        platform.answerYesNo(true);
+        platform.answerUnsaved(UnsavedAnswer::Discard);
         platform.answerOpenFile(FileChoice{name, 1});
         form().Open1->trigger();
+        finishOpening();
         expectState(before);
         const auto messages = takeMessages();
         ASSERT_EQ(messages.size(), 1u);
@@ -274,9 +283,10 @@ TEST_F(FileCommandsTest, AMetafileReaderThatCrashesIsAFailedOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (helper != 0) ::kill(helper, SIGSEGV);
     });
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     platform.answerOpenFile(FileChoice{name, 1});
     form().Open1->trigger();
+    finishOpening();
     crash.join();
     ASSERT_NE(helper, 0);
     expectState(before);
@@ -295,9 +305,10 @@ TEST_F(FileCommandsTest, BrokenIconShowsItsOwnBoxAlone) {
     writeAll(name, icon);
     editAndLeaveFirstPage();
     const DocumentState before = state();
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     platform.answerOpenFile(FileChoice{name, 1});
     form().Open1->trigger();
+    finishOpening();
     expectState(before);
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
@@ -356,8 +367,8 @@ TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
         click({100 + c.entry, 100});  // a change again for the next case
         ++pushes;
     }
-    // The dialog offers the four entries, starting from the name and entry chosen last (the
-    // name as chosen, not the one written).
+    // The dialog offers the four entries, starting from the picture's file: the one written
+    // last, in its format.
     const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::SaveFile);
     ASSERT_EQ(dialogs.size(), std::size(cases));
     EXPECT_EQ(dialogs[0].filters,
@@ -365,8 +376,11 @@ TEST_F(FileCommandsTest, SaveWritesTheChosenFormatUnderTheReplacedName) {
                            QStringLiteral("PNG (*.png)"), QStringLiteral("WebP (*.webp)")}));
     EXPECT_EQ(dialogs[0].start.filterIndex, 1);
     for (std::size_t i = 1; i < dialogs.size(); ++i) {
-        EXPECT_EQ(dialogs[i].start.fileName, path(cases[i - 1].chosen)) << i;
-        EXPECT_EQ(dialogs[i].start.filterIndex, cases[i - 1].entry) << i;
+        const QString written = path(cases[i - 1].written);
+        EXPECT_EQ(dialogs[i].start.fileName, written) << i;
+        EXPECT_EQ(dialogs[i].start.filterIndex,
+                  static_cast<int>(*files::saveFormatForName(fsName(written))))
+            << i;
     }
     EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::Question).empty());
 
@@ -546,6 +560,163 @@ TEST_F(FileCommandsTest, PrintsOnePageAndKeepsThePrinter) {
     // Printing changes nothing.
     EXPECT_EQ(form().history().undocount(), 0);
     EXPECT_FALSE(form().hasUnsavedChanges());
+}
+
+}  // namespace
+}  // namespace pindle::test
+
+namespace pindle::test {
+namespace {
+
+// The file is read beside the event loop: right after the command the old picture and its
+// history are still there, with a busy pointer and the file's name in the status bar. Escape
+// drops the reading; a reading dropped never lands, even when it ends after a later one.
+TEST_F(FileCommandsTest, OpeningRunsBesideTheWindowAndEscapeCancels) {
+    const Picture first = gradient(41, 29);
+    const Picture second = gradient(23, 31);
+    const QString firstName = path(QStringLiteral("first.bmp"));
+    const QString secondName = path(QStringLiteral("second.png"));
+    files::writePictureFile(fsName(firstName), first, files::SaveFormat::Bmp);
+    files::writePictureFile(fsName(secondName), second, files::SaveFormat::Png);
+    editAndLeaveFirstPage();
+    const DocumentState before = state();
+
+    platform.answerUnsaved(UnsavedAnswer::Discard);
+    platform.answerOpenFile(FileChoice{firstName, 1});
+    form().Open1->trigger();
+    ASSERT_TRUE(form().isOpening());
+    expectState(before);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_TRUE(form().StatusBar1->currentMessage().contains(QStringLiteral("first.bmp")));
+    // A click on the picture while reading is held back: it would be an edit about to be lost.
+    click({30, 30});
+    expectState(before);
+
+    QTest::keyClick(work().Image1, Qt::Key_Escape);
+    EXPECT_FALSE(form().isOpening());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
+    expectState(before);
+
+    // Opened again, it lands; the dropped reading of the first file does not.
+    platform.answerUnsaved(UnsavedAnswer::Discard);
+    form().openFile(secondName);
+    finishOpening();
+    expectOpened(second);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(samePicture(picture(), second));
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// Save starts from the picture's own file: its name and folder, in its format when the program
+// writes it, else as JPEG under the same base name. The title names the file, marked while
+// changes are unsaved.
+TEST_F(FileCommandsTest, SaveProposesTheOpenedFileAndTheTitleNamesIt) {
+    const Picture source = gradient(37, 23);
+    struct Case {
+        QString name;
+        QString proposed;
+        int entry;
+    };
+    const Case cases[] = {
+        {QStringLiteral("photo.png"), QStringLiteral("photo.png"), 3},
+        {QStringLiteral("scan.BMP"), QStringLiteral("scan.BMP"), 2},
+        {QStringLiteral("holiday.jpeg"), QStringLiteral("holiday.jpeg"), 1},
+        // A format the program reads but does not write (the content is PNG, which the reader
+        // goes by; the name says TIFF): JPEG under the same base name.
+        {QStringLiteral("scan.tif"), QStringLiteral("scan.jpg"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString name = path(c.name);
+        files::writePictureFile(
+            fsName(name), source,
+            files::saveFormatForName(fsName(name)).value_or(files::SaveFormat::Png));
+        if (form().hasUnsavedChanges()) platform.answerUnsaved(UnsavedAnswer::Discard);
+        form().openFile(name);
+        finishOpening();
+        EXPECT_EQ(form().windowTitle(), QStringLiteral("Pindle V3.15 - ") + c.name);
+        click({5, 5});
+        EXPECT_EQ(form().windowTitle(), QStringLiteral("Pindle V3.15 - ") + c.name + '*');
+        platform.answerSaveFile(std::nullopt);
+        form().Save1->trigger();
+        const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::SaveFile);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].start.fileName, path(c.proposed));
+        EXPECT_EQ(dialogs[0].start.filterIndex, c.entry);
+        platform.clearCalls();
+    }
+    // Saved under another name, the title and the next proposal follow it.
+    platform.answerSaveFile(FileChoice{path(QStringLiteral("copy.bmp")), 1});
+    form().SaveAs1->trigger();
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Pindle V3.15 - copy.bmp"));
+    EXPECT_EQ(form().SaveAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    platform.answerSaveFile(std::nullopt);
+    form().Save1->trigger();
+    const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::SaveFile);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].start.fileName, path(QStringLiteral("copy.bmp")));
+    EXPECT_EQ(dialogs[1].start.filterIndex, 2);
+}
+
+// The question before changes are lost offers Save: the command goes on only once the picture
+// is saved; a cancelled save dialog or Cancel keeps everything.
+TEST_F(FileCommandsTest, UnsavedChangesCanBeSavedFirst) {
+    const Picture other = gradient(19, 17);
+    const QString otherName = path(QStringLiteral("other.bmp"));
+    files::writePictureFile(fsName(otherName), other, files::SaveFormat::Bmp);
+    const QString saved = path(QStringLiteral("kept.bmp"));
+
+    editAndLeaveFirstPage();
+    const DocumentState before = state();
+    // Save chosen, then the save dialog cancelled: nothing opens.
+    platform.answerUnsaved(UnsavedAnswer::Save);
+    platform.answerSaveFile(std::nullopt);
+    form().openFile(otherName);
+    finishOpening();
+    expectState(before);
+    EXPECT_FALSE(QFile::exists(saved));
+    // Cancel: neither a save dialog nor an open.
+    platform.answerUnsaved(UnsavedAnswer::Cancel);
+    form().Renew->trigger();
+    expectState(before);
+    EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::SaveFile).size(), 1u);
+    // Save chosen and done: the edited picture is in the file, then the other one opens.
+    platform.answerUnsaved(UnsavedAnswer::Save);
+    platform.answerSaveFile(FileChoice{saved, 2});
+    form().openFile(otherName);
+    finishOpening();
+    EXPECT_EQ(files::readPictureFile(fsName(saved)), before.picture);
+    expectOpened(other);
+    const auto questions = platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[0].text, kDiscardQuestion);
+}
+
+// File > recent files: the last eight opened, newest first, each opening its file again.
+TEST_F(FileCommandsTest, RecentFilesListTheLastEightOpened) {
+    EXPECT_FALSE(form().RecentFiles1->isEnabled());
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        names << path(QStringLiteral("recent%1.bmp").arg(i));
+        files::writePictureFile(fsName(names.back()), gradient(10 + i, 10), files::SaveFormat::Bmp);
+        form().openFile(names.back());
+        finishOpening();
+    }
+    // Opened again, a file moves to the top instead of appearing twice.
+    form().openFile(names[5]);
+    finishOpening();
+    const QStringList expected = {names[5], names[9], names[8], names[7],
+                                  names[6], names[4], names[3], names[2]};
+    EXPECT_EQ(form().recentFiles(), expected);
+    const QList<QAction*> items = form().RecentFiles1->actions();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("&2 recent9.bmp"));
+    items[7]->trigger();
+    finishOpening();
+    EXPECT_EQ(picture().width(), 12);
+    EXPECT_EQ(form().documentName(), names[2]);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The program's language: Chinese captions as the program writes them, or English for
 // everything, chosen by --lang, LANGUAGE or the user's locale.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 
 #include "main/CommandLine.h"
+#include "main/HelpWindow.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace pindle::test {
@@ -67,10 +71,16 @@ TEST_F(LanguageTest, EachLanguageCaptionsMenusPanelAndMessages) {
         const char* twistPage;
         const char* wave;
         const char* help;
+        const char* question;
+        const char* allPictures;
+        const char* refused;
     };
     const Case cases[] = {
-        {Language::Chinese, "文件", "编辑", "扭曲", "波浪效果", "index.html"},
-        {Language::English, "File", "Edit", "Twist", "Wave", "index_en.html"},
+        {Language::Chinese, "文件", "编辑", "扭曲", "波浪效果", "index.html",
+         "图像有尚未保存的更改。", "所有图像", "无法打开此类文件"},
+        {Language::English, "File", "Edit", "Twist", "Wave", "index_en.html",
+         "The picture has changes that are not saved.", "All pictures",
+         "This file type cannot be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -79,20 +89,41 @@ TEST_F(LanguageTest, EachLanguageCaptionsMenusPanelAndMessages) {
         EXPECT_EQ(form().View1->title(), QString::fromUtf8(c.edit));
         EXPECT_EQ(tools().TabbedNotebook1->tabText(1), QString::fromUtf8(c.twistPage));
         EXPECT_EQ(tools().Button1->text(), QString::fromUtf8(c.wave));
-        // The messages are the program's English texts in both.
+        // The texts the program added are in the language too: the question before changes
+        // are lost, the open dialog's types.
         click({300, 200});
-        platform.answerYesNo(false);
+        platform.answerUnsaved(UnsavedAnswer::Cancel);
         form().Renew->trigger();
         const auto questions = platform.calls();
         ASSERT_FALSE(questions.empty());
-        EXPECT_EQ(questions.back().text,
-                  QStringLiteral("The picture has changes that are not saved. Discard them?"));
+        EXPECT_EQ(questions.back().text, QString::fromUtf8(c.question));
         platform.clearCalls();
+        platform.answerUnsaved(UnsavedAnswer::Discard);
+        platform.answerOpenFile(std::nullopt);
+        form().Open1Click();
+        const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::OpenFile);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_TRUE(dialogs[0].filters[0].startsWith(QString::fromUtf8(c.allPictures) + " ("))
+            << dialogs[0].filters[0].toStdString();
+        platform.clearCalls();
+        // The reason a reader gives for a refusal, under the first line, which stays English.
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), QByteArray("no picture"));
+        QApplication::clipboard()->setMimeData(data);
+        platform.answerUnsaved(UnsavedAnswer::Discard);
+        form().Paste1->trigger();
+        finishOpening();
+        const auto refused = takeMessages();
+        ASSERT_EQ(refused.size(), 1u);
+        const QStringList lines = refused[0].text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("Error, no picture"));
+        EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(c.refused))) << lines[2].toStdString();
         // The help pages of the language.
         form().Online1->trigger();
-        ASSERT_FALSE(platform.calls().empty());
-        EXPECT_TRUE(platform.calls().back().text.endsWith(QString::fromLatin1(c.help)))
-            << platform.calls().back().text.toStdString();
+        ASSERT_NE(form().helpWindow(), nullptr);
+        EXPECT_TRUE(form().helpWindow()->page().toLocalFile().endsWith(QString::fromLatin1(c.help)))
+            << form().helpWindow()->page().toString().toStdString();
         platform.clearCalls();
     }
     // Every caption of the English windows is English.

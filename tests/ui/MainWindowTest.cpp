@@ -1,5 +1,6 @@
 // The main window's commands: history, Restore, Exit, help pages, and the error guard.
 #include <QAction>
+#include <QApplication>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -7,8 +8,11 @@
 
 #include <functional>
 
-#include "tests/ui/UiTestSupport.h"
+#include <QTextBrowser>
+
+#include "main/HelpWindow.h"
 #include "platform/SpeedButton.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace pindle::test {
 namespace {
@@ -116,13 +120,13 @@ TEST_F(MainWindowTest, RestoreAsksFirstAndRestartsTheHistory) {
     tools().TabbedNotebook1->setCurrentIndex(1);
     const Picture edited = picture();
 
-    platform.answerYesNo(false);  // keep the changes
+    platform.answerUnsaved(UnsavedAnswer::Cancel);  // keep the changes
     clickButton(form().SpeedButton6);
     EXPECT_EQ(picture(), edited);
     EXPECT_EQ(tools().page(), 1);
     EXPECT_EQ(form().history().historyindex(), 2);
 
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     form().Renew->trigger();
     EXPECT_EQ(picture(), original);
     EXPECT_EQ(tools().page(), 0);
@@ -133,10 +137,9 @@ TEST_F(MainWindowTest, RestoreAsksFirstAndRestartsTheHistory) {
     EXPECT_FALSE(form().Undo1->isEnabled());
     EXPECT_FALSE(form().Redo1->isEnabled());
     EXPECT_EQ(form().restorepicture(), original);
-    const auto questions = platform.callsOf(ScriptedPlatform::Kind::Question);
+    const auto questions = platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion);
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[0].text,
-              QStringLiteral("The picture has changes that are not saved. Discard them?"));
+    EXPECT_EQ(questions[0].text, QStringLiteral("The picture has changes that are not saved."));
 
     // Unchanged, it restores without asking.
     platform.clearCalls();
@@ -154,15 +157,15 @@ TEST_F(MainWindowTest, ExitWithoutChangesClosesAtOnce) {
 
 TEST_F(MainWindowTest, ExitWithChangesAsks) {
     click({300, 200});
-    platform.answerYesNo(false);
+    platform.answerUnsaved(UnsavedAnswer::Cancel);
     form().Exit1->trigger();
     EXPECT_TRUE(form().isVisible());
     EXPECT_TRUE(tools().isVisible());
     // The close box asks the same.
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     form().close();
     EXPECT_FALSE(form().isVisible());
-    EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::Question).size(), 2u);
+    EXPECT_EQ(platform.callsOf(ScriptedPlatform::Kind::UnsavedQuestion).size(), 2u);
 }
 
 // An effect that fails shows its message once, pushes nothing and leaves the picture as it
@@ -197,18 +200,46 @@ TEST_F(MainWindowTest, FailingEffectChangesNothing) {
     EXPECT_EQ(form().history().undocount(), 0);
 }
 
-TEST_F(MainWindowTest, HelpPagesOpenBesideTheProgram) {
+// Help shows the installed pages in the program's own window: nothing depends on a browser
+// (this platform has none), and the F.A.Q. names the formats that open today.
+TEST_F(MainWindowTest, HelpPagesOpenInTheProgramsOwnWindow) {
     clickButton(form().SpeedButton7);
+    ASSERT_NE(form().helpWindow(), nullptr);
+    HelpWindow& help = *form().helpWindow();
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.page().isLocalFile());
+    EXPECT_TRUE(help.page().toLocalFile().endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(help.browser()->toPlainText().contains(QStringLiteral("Ctrl+O")));
+    help.hide();
     form().Online1->trigger();
+    EXPECT_TRUE(help.isVisible());
     form().Help2->trigger();
-    const auto urls = platform.callsOf(ScriptedPlatform::Kind::Url);
-    ASSERT_EQ(urls.size(), 3u);
-    EXPECT_TRUE(urls[0].url.isLocalFile());
-    EXPECT_TRUE(urls[0].url.toLocalFile().endsWith(QStringLiteral("/help/index.html")));
-    EXPECT_EQ(urls[1].url, urls[0].url);
-    EXPECT_TRUE(urls[2].url.toLocalFile().endsWith(QStringLiteral("/help/faq.html")));
-    // No browser here: nothing else happens.
+    EXPECT_TRUE(help.page().toLocalFile().endsWith(QStringLiteral("/help/faq.html")));
+    const QString faq = help.browser()->toPlainText();
+    for (const char* format : {"PNG", "GIF", "WebP", "TIFF", "HEIF", "AVIF"})
+        EXPECT_TRUE(faq.contains(QLatin1String(format))) << format;
+    // A link between the pages stays in the window.
+    EXPECT_EQ(form().findChildren<HelpWindow*>().size(), 1);
+    EXPECT_TRUE(platform.callsOf(ScriptedPlatform::Kind::Url).empty());
     EXPECT_TRUE(platform.messages().empty());
+}
+
+}  // namespace
+}  // namespace pindle::test
+
+namespace pindle::test {
+namespace {
+
+// The tool panel moves with the main window, by as much as the main window moved.
+TEST_F(MainWindowTest, ToolPanelFollowsTheMainWindow) {
+    QApplication::processEvents();
+    const QPoint panel = tools().pos();
+    const QPoint main = form().pos();
+    for (const QPoint step : {QPoint(40, 30), QPoint(-25, 10), QPoint(-15, -40)}) {
+        form().move(form().pos() + step);
+        QApplication::processEvents();
+        EXPECT_EQ(tools().pos() - panel, form().pos() - main);
+    }
 }
 
 }  // namespace

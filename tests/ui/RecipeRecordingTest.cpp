@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include "platform/SpeedButton.h"
 #include "session/Recipe.h"
 #include "tests/ui/UiTestSupport.h"
-#include "platform/SpeedButton.h"
 
 namespace pindle::test {
 namespace {
@@ -101,8 +101,8 @@ TEST_F(RecipeRecordingTest, MarksReplayAndStaleSketchesLeaveTheRecipeIncomplete)
     tools().TrackBar5->setValue(100);
     EXPECT_FALSE(recorder.complete()) << "the sketch source is of the picture before the zoom";
 
-    platform.answerYesNo(true);  // discard the changes
-    form().RenewClick();         // Restore starts the recipe again
+    platform.answerUnsaved(UnsavedAnswer::Discard);  // discard the changes
+    form().RenewClick();                             // Restore starts the recipe again
     EXPECT_TRUE(recorder.complete());
     EXPECT_TRUE(recorder.recipe(RecipeUnits::Pixels).steps.empty());
 }
@@ -126,7 +126,7 @@ TEST_F(RecipeRecordingTest, MenuSavesAndAppliesRecipes) {
     form().SaveRecipe1->trigger();
     ASSERT_TRUE(QFile::exists(pixels + QStringLiteral(".json")));
 
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     form().Renew->trigger();
     ASSERT_EQ(picture(), start);
     platform.answerOpenFile(FileChoice{pixels + QStringLiteral(".json"), 1});

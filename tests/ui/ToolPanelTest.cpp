@@ -5,13 +5,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 
 #include "filters/Sobel.h"
 #include "filters/Threshold.h"
-#include "tests/ui/UiTestSupport.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
+#include "tests/ui/UiTestSupport.h"
 #include "warp/Wave.h"
 
 namespace pindle::test {
@@ -229,6 +232,51 @@ TEST_F(ToolPanelTest, ColourSwatch) {
     const auto dialogs = platform.callsOf(ScriptedPlatform::Kind::Colour);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].text, QColor(Qt::red).name());  // preselected: the swatch's colour
+}
+
+}  // namespace
+}  // namespace pindle::test
+
+namespace pindle::test {
+namespace {
+
+// The text tool says how it works in the status bar while it is chosen. The box's starting
+// text is selected, so typing replaces it; Enter stamps like a double click, Escape drops the
+// box.
+TEST_F(ToolPanelTest, TextToolExplainsItselfAndTypingReplacesTheStartingText) {
+    tools().TabbedNotebook1->setCurrentIndex(3);
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
+    clickButton(tools().SpeedButton13);
+    const QString explained = form().StatusBar1->currentMessage();
+    EXPECT_FALSE(explained.isEmpty());
+
+    const Picture before = picture();
+    const int index = form().history().historyindex();
+    click({100, 100});
+    ASSERT_TRUE(work().Memo1->isVisible());
+    EXPECT_EQ(work().Memo1->textCursor().selectedText(),
+              QStringLiteral("Please input text at here"));
+    QTest::keyClicks(work().Memo1, QStringLiteral("Hi"));
+    EXPECT_EQ(work().Memo1->toPlainText(), QStringLiteral("Hi"));
+    QTest::keyClick(work().Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(work().Memo1->isVisible());
+    EXPECT_EQ(picture(), before);
+    EXPECT_EQ(form().history().historyindex(), index);
+
+    click({100, 100});
+    QTest::keyClicks(work().Memo1, QStringLiteral("Hi"));
+    QTest::keyClick(work().Memo1, Qt::Key_Return);
+    EXPECT_FALSE(work().Memo1->isVisible());
+    EXPECT_NE(picture(), before);
+    EXPECT_EQ(form().history().historyindex(), index + 1);
+
+    // Another tool, another page: the explanation goes.
+    clickButton(tools().SpeedButton15);
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
+    clickButton(tools().SpeedButton13);
+    EXPECT_EQ(form().StatusBar1->currentMessage(), explained);
+    tools().TabbedNotebook1->setCurrentIndex(0);
+    EXPECT_TRUE(form().StatusBar1->currentMessage().isEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "workarea/PictureImage.h"
@@ -77,6 +78,15 @@ void UiTest::doubleClick(QPoint at) {
 
 void UiTest::clickButton(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void UiTest::finishOpening() {
+    // The reading runs beside the event loop; its end is delivered by the loop.
+    if (form().isOpening()) {
+        QSignalSpy finished(&form(), &TForm1::openingFinished);
+        ASSERT_TRUE(finished.wait(120000) || !form().isOpening());
+    }
+    EXPECT_FALSE(form().isOpening());
 }
 
 std::vector<ScriptedPlatform::Call> UiTest::takeMessages() {

@@ -43,6 +43,9 @@ class UiTest : public ::testing::Test {
     // A click on a button of the tool panel or the tool bar.
     void clickButton(QWidget* button);
 
+    // Waits until the reading begun by Open, Paste, a drop or the command line has ended.
+    void finishOpening();
+
     // The messages shown so far; they count as seen.
     std::vector<ScriptedPlatform::Call> takeMessages();
 

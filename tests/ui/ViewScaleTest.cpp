@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMdiArea>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "files/QtPicture.h"
-#include "tests/ui/UiTestSupport.h"
 #include "platform/SpeedButton.h"
+#include "tests/ui/UiTestSupport.h"
 #include "workarea/PictureImage.h"
 
 namespace pindle::test {
@@ -92,6 +93,7 @@ TEST_F(ViewScaleTest, LargePicturesOpenFittedSmallOnesAtOneToOne) {
     const QSize room = work().ScrollBox->maximumViewportSize();
     QApplication::clipboard()->setImage(files::toQImage(pattern(3000, 2000)));
     form().Paste1->trigger();
+    finishOpening();
     EXPECT_TRUE(work().viewFits());
     EXPECT_LT(work().viewScale(), 1.0);
     EXPECT_LE(work().Image1->width(), room.width());
@@ -105,8 +107,9 @@ TEST_F(ViewScaleTest, LargePicturesOpenFittedSmallOnesAtOneToOne) {
     EXPECT_LE(work().Image1->width(), room.width());
 
     QApplication::clipboard()->setImage(files::toQImage(pattern(200, 100)));
-    platform.answerYesNo(true);
+    platform.answerUnsaved(UnsavedAnswer::Discard);
     form().Paste1->trigger();
+    finishOpening();
     EXPECT_FALSE(work().viewFits());
     EXPECT_EQ(work().viewScale(), 1.0);
     EXPECT_EQ(work().Image1->size(), QSize(200, 100));
@@ -140,6 +143,65 @@ TEST(ViewArea, EnlargesByPixelsAndReducesByMeans) {
             EXPECT_EQ(shown.green(), (sum[1] + n / 2) / n) << u << "," << v;
             EXPECT_EQ(shown.blue(), (sum[2] + n / 2) / n) << u << "," << v;
         }
+}
+
+}  // namespace
+}  // namespace pindle::test
+
+namespace pindle::test {
+namespace {
+
+// The fit view is never a pixel wider or higher than the room it fits: room / width times
+// width can come out a little above the room, and the view, rounded up, showed a scroll bar
+// for nothing (an AVIF of 1200 x 3000 among others). Wide and tall pictures of every width
+// and height in a range, so that some hit the rounding.
+TEST_F(ViewScaleTest, FitViewShowsNoScrollBar) {
+    const QSize room = work().ScrollBox->maximumViewportSize();
+    int wrong = 0;
+    for (int side = 1100; side < 1400 && wrong < 3; ++side) {
+        for (const QSize size : {QSize(side, 7), QSize(7, side)}) {
+            work().setPicture(Picture(size.width(), size.height()));
+            work().fitView();
+            const QSize view = work().Image1->size();
+            if (view.width() > room.width() || view.height() > room.height()) {
+                ++wrong;
+                ADD_FAILURE() << size.width() << " x " << size.height() << " shown " << view.width()
+                              << " x " << view.height() << " in " << room.width() << " x "
+                              << room.height();
+            }
+        }
+    }
+}
+
+// The work area, the frame's one document, fills the client area when the main window grows
+// (maximised or resized) and follows it back; the fit view refits. Maximised inside the frame,
+// it stays so.
+TEST_F(ViewScaleTest, WorkAreaFillsTheFrameAndTheFitViewFollows) {
+    work().setPicture(pattern(3000, 2000));
+    work().fitView();
+    const double small = work().viewScale();
+    QWidget* client = form().ClientArea->viewport();
+    const QSize startSize = work().size();
+    EXPECT_EQ(startSize, QSize(615, 504));
+
+    form().resize(form().width() + 300, form().height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(work().geometry(), client->rect());
+    EXPECT_TRUE(work().viewFits());
+    const double grown = work().viewScale();
+    EXPECT_GT(grown, small);
+
+    form().resize(form().width() - 400, form().height() - 300);
+    QApplication::processEvents();
+    EXPECT_EQ(work().geometry(), client->rect());
+    EXPECT_LT(work().viewScale(), grown);
+
+    work().showMaximized();
+    QApplication::processEvents();
+    form().resize(form().width() + 100, form().height() + 100);
+    QApplication::processEvents();
+    EXPECT_TRUE(work().isMaximized());
+    EXPECT_EQ(work().geometry(), client->rect());
 }
 
 }  // namespace
