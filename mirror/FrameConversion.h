@@ -12,7 +12,8 @@ namespace pindle::mirror {
 // The image as a picture, turned left-right when `mirrored`. A null image gives an empty one.
 Picture pictureFromImage(const QImage& image, bool mirrored);
 
-// The video frame as a picture (through Qt's own conversion of its pixel format).
+// The video frame as a picture: 4:2:0 frames (NV12, NV21, YUV420P, YV12) converted here with
+// the matrix and range their format names, others through Qt's conversion.
 Picture pictureFromVideoFrame(const QVideoFrame& frame, bool mirrored);
 
 // The picture as an RGB888 image.
