@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "main/MirrorPanel.h"
+#include "mirror/Mirror.h"
 #include "platform/ErrorGuard.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
@@ -31,6 +33,7 @@ TForm1::TForm1(Platform& platform, Session& session)
 
     buildMenus();
     buildViewMenu();
+    buildMirrorMenu();
     buildToolBar();
 
     ClientArea = new QMdiArea(this);
