@@ -56,7 +56,14 @@ int main(int argc, char** argv) {
     pindle::QtPlatform platform;
     pindle::PindleApplication program(platform);
     program.start();
-    if (!line.fileName.isEmpty()) {
+    if (line.mirror) {
+        // The live mirror on the video file, or on the default camera.
+        const QString video =
+            line.fileName.isEmpty() ? QString() : QFileInfo(line.fileName).absoluteFilePath();
+        QTimer::singleShot(0, program.form1.get(), [&program, video] {
+            program.form1->run([&program, video] { program.form1->startMirror(video); });
+        });
+    } else if (!line.fileName.isEmpty()) {
         // Once the windows are up, as if the user had chosen the file in the open dialog
         // (which gives a full name).
         const QString fileName = QFileInfo(line.fileName).absoluteFilePath();

@@ -170,7 +170,8 @@ Point midpoint(Point a, Point b) {
 // The second pass: the 128 network on the square of kCropFactor times the candidate's box
 // around its centre, turned so that its eyes are level, taken from the picture itself. The
 // candidate is in picture pixels; the face, if the network confirms it, too.
-bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, Face& face) {
+bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, Face& face,
+                bool withMirror = true) {
     const Point& right = c.points[kRightEye];
     const Point& left = c.points[kLeftEye];
     const double angle = std::atan2(left.y - right.y, left.x - right.x);
@@ -218,9 +219,10 @@ bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, F
     std::optional<Candidate> best = centralFace(runNetwork(net, square, kFrontInput, kFaceScore));
     if (!best) return false;
     cv::Mat mirror;
-    cv::flip(square, mirror, 1);
+    if (withMirror) cv::flip(square, mirror, 1);
     if (std::optional<Candidate> m =
-            centralFace(runNetwork(net, mirror, kFrontInput, kFaceScore))) {
+            withMirror ? centralFace(runNetwork(net, mirror, kFrontInput, kFaceScore))
+                       : std::nullopt) {
         const Candidate back = mirrored(*m);
         best->centre = midpoint(best->centre, back.centre);
         best->width = (best->width + back.width) / 2;
@@ -338,7 +340,7 @@ std::vector<Face> Detector::detect(const Picture& picture) {
     }
 }
 
-std::optional<Face> Detector::refine(const Picture& picture, const Face& guide) {
+std::optional<Face> Detector::refine(const Picture& picture, const Face& guide, bool withMirror) {
     load();
     if (picture.isEmpty()) return std::nullopt;
     Candidate c;
@@ -349,7 +351,7 @@ std::optional<Face> Detector::refine(const Picture& picture, const Face& guide) 
     c.score = guide.score;
     try {
         Face face;
-        if (!secondPass(networks_->front, picture, c, face)) return std::nullopt;
+        if (!secondPass(networks_->front, picture, c, face, withMirror)) return std::nullopt;
         return face;
     } catch (const cv::Exception& e) {
         throw ModelError(std::string("following a face failed: ") + e.what());

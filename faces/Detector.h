@@ -37,8 +37,10 @@ class Detector {
     // The face near `guide` in this picture, for following a face from frame to frame: the
     // second pass alone (the 128 network on the square around the guide's box, turned by its
     // eyes), a few milliseconds instead of a whole search. Empty when the network confirms no
-    // face there. Throws ModelError as detect() does.
-    std::optional<Face> refine(const Picture& picture, const Face& guide);
+    // face there. `withMirror`: the network also runs on the square's mirror image, as the
+    // search does, which halves its lean to one side at twice the cost. Throws ModelError as
+    // detect() does.
+    std::optional<Face> refine(const Picture& picture, const Face& guide, bool withMirror = true);
 
     // Reads the networks now, if not read yet (detect() does it too).
     void load();

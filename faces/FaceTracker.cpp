@@ -104,7 +104,8 @@ const std::vector<TrackedFace>& FaceTracker::update(const Picture& frame, double
 // for a few frames, then let go.
 void FaceTracker::follow(const Picture& frame) {
     for (Track& t : tracks_) {
-        if (std::optional<Face> found = detector_.refine(frame, t.guide)) {
+        if (std::optional<Face> found =
+                detector_.refine(frame, t.guide, settings_.refineWithMirror)) {
             t.raw = *found;
             t.misses = 0;
         } else {
@@ -151,7 +152,8 @@ void FaceTracker::search(const Picture& frame) {
         // slide towards the latter over the first frames. Twice: the square of the second
         // refinement is the one the next frames use.
         for (int pass = 0; pass < 2; ++pass) {
-            if (std::optional<Face> refined = detector_.refine(frame, t.guide)) {
+            if (std::optional<Face> refined =
+                    detector_.refine(frame, t.guide, settings_.refineWithMirror)) {
                 t.raw = *refined;
                 t.shown.face = *refined;
             }

@@ -27,6 +27,10 @@ struct TrackerSettings {
     int missesAllowed = 2;
     // The guide moves when the face as shown moved or grew by this share of its eye distance.
     double guideStep = 0.02;
+    // Whether each refinement also runs the network on the mirror image (twice the cost).
+    // Measured on the corpus portrait's test video: without it the worst eye is 7.7 % of the
+    // eye distance off instead of 6.4 %, a still face's points move 0.7 % instead of 0.45 %.
+    bool refineWithMirror = true;
     // The smoothing. The speed is the eyes' (the first four values smoothed; the ears' points
     // tremble more), in eye distances per second: at 2 eye distances a second the cutoff is
     // 41 Hz, and a moving face lags by under 1 % of its eye distance once its speed is known;

@@ -35,6 +35,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             }
             continue;
         }
+        if (option == QStringLiteral("--mirror")) {
+            line.mirror = true;
+            continue;
+        }
         if (option.startsWith(QLatin1Char('-')) && option != QStringLiteral("-")) {
             line.action = CommandLine::Action::Error;
             line.error = QStringLiteral("unknown option %1").arg(option);
@@ -55,12 +59,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText(const QString& helpFolder) {
     return QStringLiteral(
                "Usage: pindle [OPTION]... [FILE]\n"
+               "       pindle --mirror [VIDEO]\n"
                "A picture-caricature program: reshape a photograph with the mouse.\n"
                "\n"
                "FILE is opened at start as the Open command opens it (BMP, JPEG, PNG, GIF,\n"
                "WebP, TIFF, HEIF, AVIF, icon, chosen by content; WMF or EMF by the name's\n"
                "ending); without FILE the program starts with its sample picture.\n"
                "\n"
+               "  --mirror       open the live mirror: on FILE (a video file, played in a loop)\n"
+               "                 or, without FILE, on the default camera\n"
                "  --lang LANG    the language of the texts: zh_CN (Chinese) or en (English);\n"
                "                 otherwise LANGUAGE, then the user's locale decides\n"
                "  -h, --help     show this text and exit\n"

@@ -17,6 +17,8 @@
 #include <QToolBar>
 
 #include "platform/DesktopWindows.h"
+#include "main/MirrorPanel.h"
+#include "mirror/Mirror.h"
 #include "platform/ErrorGuard.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
@@ -35,6 +37,7 @@ TForm1::TForm1(Platform& platform, Session& session)
 
     buildMenus();
     buildViewMenu();
+    buildMirrorMenu();
     buildToolBar();
 
     ClientArea = new QMdiArea(this);

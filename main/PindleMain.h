@@ -32,7 +32,11 @@ struct OpenResult;
 }
 
 class HelpWindow;
+class MirrorPanel;
 class SpeedButton;
+namespace mirror {
+class Mirror;
+}
 
 // The main window: menus, tool bar and status bar around the multiple-document area that
 // holds the work area. It runs the commands of the menus and the tool bar on the session,
@@ -72,6 +76,10 @@ class TForm1 : public QMainWindow {
     QAction* ActualSize1;
     QAction* ViewIn1;
     QAction* ViewOut1;
+    // The live mirror (PindleMain_mirror.cpp): View > Mirror lists the cameras, Video file…
+    // and Close mirror.
+    QMenu* Mirror1;
+    QAction* MirrorSnapshot1;  // Space, while the mirror is open
     QAction* Print1;
     QAction* SaveRecipe1;
     QAction* ApplyRecipe1;
@@ -156,6 +164,19 @@ class TForm1 : public QMainWindow {
     void SaveRecipe1Click();
     void ApplyRecipe1Click();
 
+    // The live mirror over the work area, on a video file (played in a loop) or, for an empty
+    // name, on the default camera; the work area's picture stays underneath. Without a camera
+    // or file: a message, and nothing changes.
+    void startMirror(const QString& videoFile);
+    void startMirrorCamera(int cameraIndex);
+    void stopMirror();
+    mirror::Mirror* liveMirror() { return mirror_.get(); }
+    MirrorPanel* mirrorPanel() { return mirrorPanel_; }
+    // Snapshot: the frame shown becomes the picture, as one history step.
+    void MirrorSnapshotClick();
+    // Record: the first press starts, the second asks for the file and writes the clip.
+    void MirrorRecordClick();
+
     // Runs a handler under the error guard.
     void run(const std::function<void()>& handler);
     // The status bar's view scale: the work area's scale, and whether it fits the picture.
@@ -186,6 +207,11 @@ class TForm1 : public QMainWindow {
     void buildMenus();
     void buildToolBar();
     void buildViewMenu();
+    void buildMirrorMenu();
+    void ensureMirror();
+    // Opens the panel over the work area once the mirror has a source.
+    void showMirrorPanel();
+    void writeClip();
     // Connects a menu item and a tool-bar button to one handler.
     void bind(QAction* item, SpeedButton* button, void (TForm1::*handler)());
     // Open: shows the open dialog and starts reading the chosen file; false when the dialog
@@ -255,6 +281,11 @@ class TForm1 : public QMainWindow {
     QStringList recentFiles_;
     // The printer chosen in the print dialog, kept for the next print; made on first use.
     std::shared_ptr<QPrinter> printer_;
+    // The live mirror, made on first use, and its panel while it is open.
+    std::unique_ptr<mirror::Mirror> mirror_;
+    MirrorPanel* mirrorPanel_ = nullptr;
+    FileChoice clipChoice_;
+    FileChoice videoChoice_;
 };
 
 }  // namespace pindle

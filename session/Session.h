@@ -105,6 +105,11 @@ class Session : public QObject {
     // any zoom before it), as one history state. Throws RecipeError naming `place` and the
     // step, or the effect's error; nothing changes then.
     void applyRecipe(const Recipe& recipe, std::string_view place);
+    // A frame of the live mirror becomes the picture: the edits run on `raw` as one history
+    // state (Undo brings back the picture before), `raw` becomes the restore point and the
+    // recipe starts from it with these edits, as after an Open. Throws the effects' errors;
+    // nothing changes then.
+    void takeSnapshot(const Picture& raw, std::span<const Edit> edits);
     // A left press on the picture ended: on the deform and twist pages, and with the line or
     // the pen on the marking page, the picture as the press left it becomes a history state.
     void pressEnded();
@@ -166,6 +171,8 @@ class Session : public QObject {
     void chooseFace(int x, int y);
     const std::vector<faces::Face>& foundFaces() const { return faces_; }
     int chosenFace() const { return chosenFace_; }
+    // The face page's sliders as last moved (the live mirror follows them too).
+    const faces::FaceSliders& faceSliders() const { return faceSliders_; }
 
   signals:
     // The picture changed: `box` in picture pixels, or an empty box when it was replaced as a

@@ -163,6 +163,22 @@ void Session::applyRecipe(const Recipe& recipe, std::string_view place) {
     });
 }
 
+void Session::takeSnapshot(const Picture& raw, std::span<const Edit> edits) {
+    commitPendingEdit();
+    const RecipeRecorder recorded = recipeRecorder_;
+    Picture result = raw;
+    recipeRecorder_.reset();
+    try {
+        for (const Edit& edit : edits) runInto(edit, result);
+    } catch (...) {
+        recipeRecorder_ = recorded;
+        throw;
+    }
+    restorepicture_ = raw;
+    setPicture(std::move(result));
+    backup();
+}
+
 void Session::pressEnded() {
     const bool deforming = page_ == DeformPage || page_ == TwistPage;
     const bool marking =

@@ -113,6 +113,69 @@
         <source>Damaged %1 file: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>镜子</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>（没有摄像头）</source>
+        <translation>(no camera)</translation>
+    </message>
+    <message>
+        <source>视频文件…</source>
+        <translation>Video file…</translation>
+    </message>
+    <message>
+        <source>视频 (*.mp4 *.webm *.mov *.mkv *.avi)</source>
+        <translation>Videos (*.mp4 *.webm *.mov *.mkv *.avi)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>关闭镜子</source>
+        <translation>Close mirror</translation>
+    </message>
+    <message>
+        <source>快照</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>镜子：每秒 %1 帧</source>
+        <translation>Mirror: %1 frames a second</translation>
+    </message>
+    <message>
+        <source>没有找到摄像头：Qt Multimedia 在这台电脑上没有列出视频输入设备（如 /dev/video*）。</source>
+        <translation>No camera found: Qt Multimedia lists no video input on this computer (looked for cameras such as /dev/video*).</translation>
+    </message>
+    <message>
+        <source>没有这个视频文件：%1</source>
+        <translation>No video file %1.</translation>
+    </message>
+    <message>
+        <source>快照成为编辑的图像（撤消可取回原来的图像）</source>
+        <translation>The snapshot is the picture you edit (Undo brings back the one before)</translation>
+    </message>
+    <message>
+        <source>停止录制</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>动画 WebP (*.webp)</source>
+        <translation>Animated WebP (*.webp)</translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存 %n 帧的片段</source>
+        <translation>
+            <numerusform>Clip of %n frame saved</numerusform>
+            <numerusform>Clip of %n frames saved</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PictureFormats</name>
@@ -518,6 +581,65 @@
         <location filename="../../workarea/Work_area_s_marking.cpp" line="59"/>
         <source>右键编辑字体,双击确定</source>
         <translation>Right-click: font; double-click: stamp</translation>
+    </message>
+</context>
+<context>
+    <name>pindle::MirrorPanel</name>
+    <message>
+        <source>镜像</source>
+        <translation>Mirrored</translation>
+    </message>
+    <message>
+        <source>脸部滑块</source>
+        <translation>Face sliders</translation>
+    </message>
+    <message>
+        <source>大眼睛</source>
+        <translation>Big eyes</translation>
+    </message>
+    <message>
+        <source>大鼻子</source>
+        <translation>Big nose</translation>
+    </message>
+    <message>
+        <source>小脸</source>
+        <translation>Small face</translation>
+    </message>
+    <message>
+        <source>漫画</source>
+        <translation>Caricature</translation>
+    </message>
+    <message>
+        <source>球面膨胀</source>
+        <translation>Bulge</translation>
+    </message>
+    <message>
+        <source>球面收缩</source>
+        <translation>Pinch</translation>
+    </message>
+    <message>
+        <source>右旋</source>
+        <translation>Twirl right</translation>
+    </message>
+    <message>
+        <source>左旋</source>
+        <translation>Twirl left</translation>
+    </message>
+    <message>
+        <source>快照</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>当前画面成为编辑的图像（空格键）</source>
+        <translation>The frame shown becomes the picture you edit (Space)</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>关闭镜子</source>
+        <translation>Close mirror</translation>
     </message>
 </context>
 </TS>
