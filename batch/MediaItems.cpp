@@ -1,0 +1,26 @@
+#include "batch/MediaItems.h"
+
+#include <opencv2/core/utility.hpp>
+
+#include <stdexcept>
+
+namespace pindle::batch {
+
+ItemWriter writerFor(InputKind kind) {
+    switch (kind) {
+        case InputKind::Picture:
+            break;
+        case InputKind::Animation:
+        case InputKind::Video:
+            return [](const BatchItem& item, PictureJob&, const auto&) {
+                throw std::runtime_error(item.input + ": not handled yet");
+            };
+    }
+    return [](const BatchItem& item, PictureJob& job, const auto&) { writePictureItem(item, job); };
+}
+
+void limitLibraryThreads(int threads) {
+    cv::setNumThreads(threads);
+}
+
+}  // namespace pindle::batch
