@@ -148,6 +148,9 @@ BatchSummary runBatch(const BatchRunOptions& options) {
                 failure.find(item.output) == std::string::npos)
                 failure = item.input + ": " + failure;
             std::lock_guard<std::mutex> lock(mutex);
+            // The frames of an animation or a video say the same thing many times.
+            std::sort(notes.begin(), notes.end());
+            notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
             for (const std::string& text : notes) {
                 summary.notes.push_back(item.input + ": " + text);
                 progress.message("pindle-batch: " + item.input + ": " + text);

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "batch/AnimationJob.h"
+
 namespace pindle::batch {
 
 ItemWriter writerFor(InputKind kind) {
@@ -11,6 +13,9 @@ ItemWriter writerFor(InputKind kind) {
         case InputKind::Picture:
             break;
         case InputKind::Animation:
+            return [](const BatchItem& item, PictureJob& job, const auto&) {
+                editAnimationFile(item.input, item.output, job);
+            };
         case InputKind::Video:
             return [](const BatchItem& item, PictureJob&, const auto&) {
                 throw std::runtime_error(item.input + ": not handled yet");

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/AnimationJob.h"
 #include "batch/BatchFiles.h"
 #include "batch/BatchRun.h"
 #include "batch/FaceOperations.h"
@@ -19,6 +20,7 @@
 #include "faces/Detector.h"
 #include "faces/FaceAdjustments.h"
 #include "faces/ModelFolder.h"
+#include "files/AnimationWriter.h"
 #include "picture/ArithmeticError.h"
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
@@ -164,6 +166,52 @@ std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& arg
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// An animated GIF or WebP to an animation: every frame edited, with a progress bar by frames
+// on a terminal.
+int editAnimation(const Command& command, const pindle::Recipe& recipe) {
+    if (!command.saveRecipe.empty()) {
+        std::cerr << "pindle-batch: --save-recipe goes with a still picture, not an animation\n";
+        return kUsageOrFileError;
+    }
+    pindle::batch::Edits edits;
+    edits.recipe = recipe;
+    edits.recipePlace = command.recipe;
+    edits.steps = command.steps;
+    std::vector<std::string> notes;
+    pindle::batch::PictureJob job(edits, [&](const std::string& text) {
+        if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.push_back(text);
+    });
+    std::unique_ptr<pindle::batch::ProgressReport> progress;
+    try {
+        pindle::batch::editAnimationFile(command.in, command.out, job, [&](int done, int total) {
+            if (!progress && pindle::batch::ProgressReport::isTerminal(stderr))
+                progress = std::make_unique<pindle::batch::ProgressReport>(stderr, total, "frames",
+                                                                           true, false);
+            if (progress) progress->finished({});
+            (void)done;
+        });
+    } catch (const pindle::batch::FileError& e) {
+        if (progress) progress->close();
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const pindle::RecipeError& e) {
+        if (progress) progress->close();
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const pindle::faces::ModelError& e) {
+        if (progress) progress->close();
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    } catch (const std::exception& e) {
+        if (progress) progress->close();
+        std::cerr << e.what() << "\n";
+        return kEffectFailed;
+    }
+    if (progress) progress->close();
+    for (const std::string& note : notes) std::cerr << "pindle-batch: " << note << "\n";
+    return 0;
+}
+
 // pindle-batch --to OUTDIR [-j N] [--format F] [--recipe FILE] INPUT... [OP...]
 int runMany(const std::vector<std::string>& args, int& argc, char** argv) {
     namespace fs = std::filesystem;
@@ -272,6 +320,10 @@ int main(int argc, char** argv) {
         return kUsageOrFileError;
     }
     const std::unique_ptr<QGuiApplication> fonts = fontsFor(recipe, argc, argv);
+    if (pindle::files::AnimationFormat format{};
+        pindle::files::animationFormatForName(command.out, format) &&
+        pindle::batch::isAnimationFile(command.in))
+        return editAnimation(command, recipe);
     pindle::Picture picture;
     pindle::files::PhotoMetadata metadata;
     try {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 
 #include "files/FileErrors.h"
 #include "files/Writers.h"
@@ -77,7 +78,7 @@ class WebpEncoder : public AnimationWriter::Encoder {
         if (!ok)
             throw FileError(std::string("The WebP frame cannot be encoded: ") +
                             WebPAnimEncoderGetError(encoder_));
-        timestampMs_ += std::max(1, durationMs);
+        timestampMs_ += std::max(0, durationMs);
     }
 
     std::vector<std::uint8_t> finish() override {
@@ -109,7 +110,8 @@ class GifEncoder : public AnimationWriter::Encoder {
         if (gif_ == nullptr) fail(error);
         EGifSetGifVersion(gif_, true);
         if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) == GIF_ERROR) fail();
-        // The NETSCAPE2.0 block: how many times the animation plays.
+        // The NETSCAPE2.0 block: how many times the animation plays; without it, once.
+        if (options.loopCount == 1) return;
         const GifByteType name[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
         const GifByteType loops[] = {1, static_cast<GifByteType>(options.loopCount & 0xFF),
                                      static_cast<GifByteType>((options.loopCount >> 8) & 0xFF)};
@@ -124,7 +126,7 @@ class GifEncoder : public AnimationWriter::Encoder {
     }
 
     void add(const Picture& frame, int durationMs) override {
-        // Each frame with a colour table of its own, by giflib's median cut.
+        // Each frame with a colour table of its own: its own colours, or giflib's median cut.
         const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
         std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indices(pixels);
         std::vector<std::uint8_t> row(static_cast<std::size_t>(width_) * 3);
@@ -139,7 +141,8 @@ class GifEncoder : public AnimationWriter::Encoder {
         }
         int colours = 256;
         std::vector<GifColorType> table(256);
-        if (GifQuantizeBuffer(static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+        if (!exactTable(red, green, blue, indices, table) &&
+            GifQuantizeBuffer(static_cast<unsigned>(width_), static_cast<unsigned>(height_),
                               &colours, red.data(), green.data(), blue.data(), indices.data(),
                               table.data()) == GIF_ERROR)
             throw std::bad_alloc();
@@ -149,7 +152,7 @@ class GifEncoder : public AnimationWriter::Encoder {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
-        control.DelayTime = std::max(1, static_cast<int>(std::lround(durationMs / 10.0)));
+        control.DelayTime = std::max(0, static_cast<int>(std::lround(durationMs / 10.0)));
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
@@ -172,6 +175,28 @@ class GifEncoder : public AnimationWriter::Encoder {
     }
 
   private:
+    // A frame of at most 256 colours keeps them exactly (giflib's median cut works on 5 bits
+    // a channel); false for more.
+    static bool exactTable(const std::vector<GifByteType>& red,
+                           const std::vector<GifByteType>& green,
+                           const std::vector<GifByteType>& blue, std::vector<GifByteType>& indices,
+                           std::vector<GifColorType>& table) {
+        std::unordered_map<std::uint32_t, GifByteType> index;
+        for (std::size_t i = 0; i < red.size(); ++i) {
+            const std::uint32_t key =
+                std::uint32_t{red[i]} << 16 | std::uint32_t{green[i]} << 8 | blue[i];
+            auto found = index.find(key);
+            if (found == index.end()) {
+                if (index.size() == 256) return false;
+                const auto next = static_cast<GifByteType>(index.size());
+                table[next] = {red[i], green[i], blue[i]};
+                found = index.emplace(key, next).first;
+            }
+            indices[i] = found->second;
+        }
+        return true;
+    }
+
     static int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
         auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
         bytes->insert(bytes->end(), data, data + length);

@@ -35,7 +35,7 @@ class AnimationWriter {
     AnimationWriter(const AnimationWriter&) = delete;
     AnimationWriter& operator=(const AnimationWriter&) = delete;
 
-    // GIF keeps times in hundredths of a second: a duration is rounded to them (at least 1).
+    // GIF keeps times in hundredths of a second: a duration is rounded to them.
     void add(const Picture& frame, int durationMs);
     int frameCount() const { return frames_; }
     // The whole file. Throws FileError when no frame was added.
