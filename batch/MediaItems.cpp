@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "batch/AnimationJob.h"
+#include "batch/VideoJob.h"
 
 namespace pindle::batch {
 
@@ -17,8 +18,9 @@ ItemWriter writerFor(InputKind kind) {
                 editAnimationFile(item.input, item.output, job);
             };
         case InputKind::Video:
-            return [](const BatchItem& item, PictureJob&, const auto&) {
-                throw std::runtime_error(item.input + ": not handled yet");
+            return [](const BatchItem& item, PictureJob& job, const auto&) {
+                // The run's other pictures hold the other cores: one for the encoder.
+                editVideoFile(item.input, item.output, job, 1);
             };
     }
     return [](const BatchItem& item, PictureJob& job, const auto&) { writePictureItem(item, job); };

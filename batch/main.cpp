@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "batch/FaceOperations.h"
 #include "batch/Operations.h"
 #include "batch/ProgressReport.h"
+#include "batch/VideoJob.h"
 #include "faces/Detector.h"
 #include "faces/FaceAdjustments.h"
 #include "faces/ModelFolder.h"
@@ -166,11 +168,14 @@ std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& arg
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// An animated GIF or WebP to an animation: every frame edited, with a progress bar by frames
-// on a terminal.
-int editAnimation(const Command& command, const pindle::Recipe& recipe) {
+// An animation or a video, frame by frame (`run` with the job and the frame progress), with
+// a progress bar by frames on a terminal.
+int editFrames(
+    const Command& command, const pindle::Recipe& recipe,
+    const std::function<void(pindle::batch::PictureJob&,
+                             const std::function<void(std::int64_t, std::int64_t)>&)>& run) {
     if (!command.saveRecipe.empty()) {
-        std::cerr << "pindle-batch: --save-recipe goes with a still picture, not an animation\n";
+        std::cerr << "pindle-batch: --save-recipe goes with a still picture, not with frames\n";
         return kUsageOrFileError;
     }
     pindle::batch::Edits edits;
@@ -182,30 +187,27 @@ int editAnimation(const Command& command, const pindle::Recipe& recipe) {
         if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.push_back(text);
     });
     std::unique_ptr<pindle::batch::ProgressReport> progress;
+    const bool terminal = pindle::batch::ProgressReport::isTerminal(stderr);
+    auto fail = [&](const char* prefix, const std::exception& e, int status) {
+        if (progress) progress->close();
+        std::cerr << prefix << e.what() << "\n";
+        return status;
+    };
     try {
-        pindle::batch::editAnimationFile(command.in, command.out, job, [&](int done, int total) {
-            if (!progress && pindle::batch::ProgressReport::isTerminal(stderr))
+        run(job, [&](std::int64_t, std::int64_t total) {
+            if (!progress && terminal)
                 progress = std::make_unique<pindle::batch::ProgressReport>(stderr, total, "frames",
                                                                            true, false);
             if (progress) progress->finished({});
-            (void)done;
         });
     } catch (const pindle::batch::FileError& e) {
-        if (progress) progress->close();
-        std::cerr << "pindle-batch: " << e.what() << "\n";
-        return kUsageOrFileError;
+        return fail("pindle-batch: ", e, kUsageOrFileError);
     } catch (const pindle::RecipeError& e) {
-        if (progress) progress->close();
-        std::cerr << "pindle-batch: " << e.what() << "\n";
-        return kUsageOrFileError;
+        return fail("pindle-batch: ", e, kUsageOrFileError);
     } catch (const pindle::faces::ModelError& e) {
-        if (progress) progress->close();
-        std::cerr << "pindle-batch: " << e.what() << "\n";
-        return kUsageOrFileError;
+        return fail("pindle-batch: ", e, kUsageOrFileError);
     } catch (const std::exception& e) {
-        if (progress) progress->close();
-        std::cerr << e.what() << "\n";
-        return kEffectFailed;
+        return fail("", e, kEffectFailed);
     }
     if (progress) progress->close();
     for (const std::string& note : notes) std::cerr << "pindle-batch: " << note << "\n";
@@ -323,7 +325,20 @@ int main(int argc, char** argv) {
     if (pindle::files::AnimationFormat format{};
         pindle::files::animationFormatForName(command.out, format) &&
         pindle::batch::isAnimationFile(command.in))
-        return editAnimation(command, recipe);
+        return editFrames(command, recipe,
+                          [&](pindle::batch::PictureJob& job, const auto& onFrame) {
+                              pindle::batch::editAnimationFile(
+                                  command.in, command.out, job,
+                                  [&](int done, int total) { onFrame(done, total); });
+                          });
+    if (pindle::batch::isVideoInput(command.in) || pindle::batch::isVideoOutput(command.out)) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return editFrames(
+            command, recipe, [&](pindle::batch::PictureJob& job, const auto& onFrame) {
+                pindle::batch::editVideoFile(command.in, command.out, job,
+                                             cores > 0 ? static_cast<int>(cores) : 1, onFrame);
+            });
+    }
     pindle::Picture picture;
     pindle::files::PhotoMetadata metadata;
     try {

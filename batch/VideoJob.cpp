@@ -1,0 +1,72 @@
+#include "batch/VideoJob.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "batch/BatchFiles.h"
+#include "files/ByteSource.h"
+#include "files/PictureFiles.h"
+#include "video/VideoEdit.h"
+#include "video/VideoWriter.h"
+
+namespace pindle::batch {
+
+namespace {
+
+// Each frame through the run's edits, found faces and all, frame by frame.
+class JobEditor : public video::FrameEditor {
+  public:
+    explicit JobEditor(PictureJob& job) : job_(job) {}
+    Picture edit(Picture frame, std::int64_t) override { return job_.run(std::move(frame)); }
+
+  private:
+    PictureJob& job_;
+};
+
+std::string lowerEnding(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ending = path.substr(dot + 1);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ending;
+}
+
+}  // namespace
+
+bool isVideoInput(const std::string& path) {
+    static const std::array<std::string_view, 6> kEndings = {"mp4", "m4v",  "mov",
+                                                             "mkv", "webm", "avi"};
+    const std::string ending = lowerEnding(path);
+    if (std::find(kEndings.begin(), kEndings.end(), ending) == kEndings.end()) return false;
+    try {
+        files::InputFile file(path);
+        std::array<std::uint8_t, files::kContentHeadBytes> head{};
+        const std::size_t got = file.readAt(0, head.size(), head.data());
+        return files::readerForContent(head.data(), got) == files::PictureFormat::None;
+    } catch (const std::exception&) {
+        return true;  // the reader says what is wrong with it
+    }
+}
+
+bool isVideoOutput(const std::string& path) {
+    return video::writableVideoName(path);
+}
+
+void editVideoFile(const std::string& in, const std::string& out, PictureJob& job, int threads,
+                   const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
+    JobEditor editor(job);
+    video::VideoEditOptions options;
+    options.encoderThreads = std::max(1, threads);
+    try {
+        video::editVideo(in, out, editor, options, onFrame);
+    } catch (const video::VideoError& e) {
+        throw FileError(in + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw FileError(in + ": not enough memory for this video");
+    }
+}
+
+}  // namespace pindle::batch
