@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,42 @@ class BatchMedia : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The standard output of a shell command run in the test's folder.
+    std::string output(const std::string& command) const {
+        std::string text;
+        if (std::FILE* pipe = ::popen(("cd " + dir_.string() + " && " + command).c_str(), "r")) {
+            char buffer[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return text;
+    }
+
+    // A two-second clip at 15 frames a second of the corpus's portrait moving across the
+    // frame, with a 440 Hz tone as sound, as phones write them (H.264 and AAC in MP4).
+    void makeClip(const std::string& name) const {
+        const std::string portrait = std::string(PINDLE_CORPUS_DEFAULT) + "/faces/astronaut.png";
+        ASSERT_EQ(std::system(("cd " + dir_.string() +
+                               " && ffmpeg -nostdin -hide_banner -loglevel error -y -loop 1 -i " +
+                               portrait +
+                               " -f lavfi -i sine=frequency=440:duration=2 -filter_complex "
+                               "\"[0:v]scale=640:640,crop=480:360:x='80+40*t':y=100,"
+                               "format=yuv420p[v]\" -map [v] -map 1:a -r 15 -t 2 -c:v libx264 "
+                               "-preset veryfast -c:a aac -shortest " +
+                               name)
+                                  .c_str()),
+                  0);
+    }
+
+    // What ffprobe says of each stream: "codec frames duration" lines.
+    std::string streams(const std::string& file) const {
+        return output(
+            "ffprobe -v error -count_frames -show_entries "
+            "stream=codec_name,nb_read_frames,duration -of csv=p=0 " +
+            file);
+    }
+
     fs::path dir_;
 };
 
@@ -101,6 +139,72 @@ TEST_F(BatchMedia, FolderRunKeepsAnimationsAndRefusesADamagedOneWithOneLine) {
     EXPECT_FALSE(fs::exists(path("OUT/clips/cut.gif")));
     EXPECT_NE(err.find("2 done, 1 failed"), std::string::npos) << err;
     EXPECT_NE(err.find("  failed: clips/cut.gif: Damaged GIF file"), std::string::npos) << err;
+}
+
+TEST_F(BatchMedia, VideoKeepsItsFramesTimesAndSoundWithTheFaceCaricatured) {
+    makeClip("clip.mp4");
+    std::string err;
+    ASSERT_EQ(run("clip.mp4 out.mp4 face:preset=caricature", &err), 0) << err;
+    EXPECT_EQ(err, "");
+    // As many frames, the same duration, the same sound.
+    EXPECT_EQ(streams("out.mp4"), "h264,2.000000,30\naac,2.000000,87\n");
+    EXPECT_EQ(streams("clip.mp4"), streams("out.mp4"));
+    auto soundOf = [&](const std::string& file) {
+        return output("ffmpeg -nostdin -v error -i " + file + " -map 0:a -c copy -f md5 -");
+    };
+    EXPECT_EQ(soundOf("out.mp4"), soundOf("clip.mp4"));
+    auto framesTimes = [&](const std::string& file) {
+        return output(
+            "ffprobe -v error -select_streams v -show_entries frame=pts_time -of "
+            "csv=p=0 " +
+            file);
+    };
+    EXPECT_EQ(framesTimes("out.mp4"), framesTimes("clip.mp4"));
+    // The face changed: the first frames differ beyond what the encoder would change.
+    const std::string difference = output(
+        "ffmpeg -nostdin -i clip.mp4 -i out.mp4 -filter_complex \"[0:v][1:v]psnr\" -f "
+        "null - 2>&1 | grep -o 'average:[0-9.]*'");
+    const std::size_t at = difference.find("average:");
+    ASSERT_NE(at, std::string::npos) << difference;
+    EXPECT_LT(std::stod(difference.substr(at + 8)), 35.0) << difference;
+}
+
+TEST_F(BatchMedia, CutOrHostileVideosAreRefusedWithOneLineAndTheOthersDone) {
+    fs::create_directories(dir_ / "in");
+    makeClip("in/whole.mp4");
+    const std::string whole = readText(dir_ / "in/whole.mp4");
+    std::ofstream(path("in/cut.mp4")) << whole.substr(0, whole.size() * 2 / 3);
+    // With its index first, a cut file opens and ends early.
+    ASSERT_EQ(std::system(("cd " + dir_.string() +
+                           " && ffmpeg -nostdin -v error -i in/whole.mp4 -c copy -movflags "
+                           "+faststart fast.mp4")
+                              .c_str()),
+              0);
+    const std::string fast = readText(dir_ / "fast.mp4");
+    std::ofstream(path("in/cut-fast.mp4")) << fast.substr(0, fast.size() * 2 / 3);
+    std::string junk(20000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919) >> 3);
+    std::ofstream(path("in/junk.mkv")) << junk;
+    std::string err;
+    EXPECT_EQ(run("--to OUT in sketch", &err), 2) << err;
+    EXPECT_EQ(streams("OUT/in/whole.mp4"), streams("in/whole.mp4"));
+    EXPECT_FALSE(fs::exists(path("OUT/in/cut.mp4")));
+    EXPECT_FALSE(fs::exists(path("OUT/in/junk.mkv")));
+    EXPECT_NE(err.find("1 done, 3 failed"), std::string::npos) << err;
+    EXPECT_NE(err.find("  failed: in/cut-fast.mp4: the video is cut short: "), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("  failed: in/cut.mp4: "), std::string::npos) << err;
+    EXPECT_NE(err.find("  failed: in/junk.mkv: "), std::string::npos) << err;
+    // Nothing is left of the refused ones, not even a temporary file.
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "OUT"))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    // Alone, a cut video exits with status 2 and one line naming it.
+    EXPECT_EQ(run("in/cut.mp4 cut-out.mp4 sketch", &err), 2);
+    EXPECT_EQ(err.rfind("pindle-batch: in/cut.mp4: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(path("cut-out.mp4")));
 }
 
 }  // namespace
