@@ -231,6 +231,30 @@ TEST_F(BatchMany, InterruptedRunLeavesWholeOutputsAndResumes) {
     EXPECT_EQ(filesUnder(dir_ / "OUT").size(), 12u);
 }
 
+// The batch is a function of (file, recipe): GNU parallel spreads one command per file over
+// hosts (here the local host, ":") and the outputs are the files of one run.
+TEST_F(BatchMany, GnuParallelOverHostsWritesWhatOneRunWrites) {
+    // A recipe in units relative to the picture's size, for pictures of every size.
+    std::string err;
+    ASSERT_EQ(run("photos/a.png x.png bulge:32,24,15,5 --save-recipe r.json --relative", &err), 0)
+        << err;
+    ASSERT_EQ(run("--to ONE --recipe r.json photos/a.png photos/b.bmp photos/trip", &err), 0)
+        << err;
+    // The same inputs, one job each, two at a time on the local host through --sshlogin.
+    const int status = std::system(
+        ("cd " + dir_.string() +
+         " && printf '%s\\n' photos/a.png photos/b.bmp photos/trip/c.ppm photos/trip/d.jpg | "
+         "parallel --will-cite --sshlogin 2/: --halt now,fail=1 " +
+         std::string(PINDLE_BATCH) + " --to MANY -j 1 --recipe r.json {} 2>parallel.txt")
+            .c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(dir_ / "parallel.txt");
+    const std::set<std::string> one = filesUnder(dir_ / "ONE");
+    ASSERT_EQ(one.size(), 4u);
+    EXPECT_EQ(filesUnder(dir_ / "MANY"), one);
+    for (const std::string& name : one)
+        EXPECT_EQ(readText(dir_ / "MANY" / name), readText(dir_ / "ONE" / name)) << name;
+}
+
 TEST(ProgressBar, LineFitsAndCounts) {
     using batch::ProgressReport;
     EXPECT_EQ(ProgressReport::barLine(0, 40, std::chrono::seconds(0), "pictures", 80),
