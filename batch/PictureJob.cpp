@@ -24,10 +24,9 @@ bool Edits::usesFaces() const {
 }
 
 PictureJob::PictureJob(const Edits& edits, std::function<void(const std::string&)> note)
-    : edits_(edits), session_(std::make_unique<Session>()) {
-    QObject::connect(session_.get(), &Session::note, [note = std::move(note)](const QString& text) {
-        if (note) note(text.toStdString());
-    });
+    : edits_(edits), note_(std::move(note)), session_(std::make_unique<Session>()) {
+    QObject::connect(session_.get(), &Session::note,
+                     [this](const QString& text) { this->note(text.toStdString()); });
 }
 
 PictureJob::~PictureJob() = default;

@@ -43,8 +43,15 @@ class PictureJob {
     // faces::ModelError when the face networks are missing, the effect's error otherwise.
     Picture run(Picture picture);
 
+    const Edits& edits() const { return edits_; }
+    // Tells what the session would tell (for frames edited by other jobs).
+    void note(const std::string& text) const {
+        if (note_) note_(text);
+    }
+
   private:
     const Edits& edits_;
+    std::function<void(const std::string&)> note_;
     std::unique_ptr<Session> session_;
 };
 

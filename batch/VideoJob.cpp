@@ -24,6 +24,27 @@ class JobEditor : public video::FrameEditor {
     PictureJob& job_;
 };
 
+// The same with a job of its own, for one of many frame threads.
+class OwnJobEditor : public video::FrameEditor {
+  public:
+    OwnJobEditor(const Edits& edits, const std::function<void(const std::string&)>& note)
+        : job_(edits, note) {}
+    Picture edit(Picture frame, std::int64_t) override { return job_.run(std::move(frame)); }
+
+  private:
+    PictureJob job_;
+};
+
+void runVideo(const std::string& in, const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const video::VideoError& e) {
+        throw FileError(in + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw FileError(in + ": not enough memory for this video");
+    }
+}
+
 std::string lowerEnding(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
@@ -60,13 +81,19 @@ void editVideoFile(const std::string& in, const std::string& out, PictureJob& jo
     JobEditor editor(job);
     video::VideoEditOptions options;
     options.encoderThreads = std::max(1, threads);
-    try {
-        video::editVideo(in, out, editor, options, onFrame);
-    } catch (const video::VideoError& e) {
-        throw FileError(in + ": " + e.what());
-    } catch (const std::bad_alloc&) {
-        throw FileError(in + ": not enough memory for this video");
-    }
+    runVideo(in, [&] { video::editVideo(in, out, editor, options, onFrame); });
+}
+
+void editVideoFile(const std::string& in, const std::string& out, const Edits& edits,
+                   const std::function<void(const std::string&)>& note, int threads,
+                   const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
+    video::VideoEditOptions options;
+    options.encoderThreads = std::max(1, threads);
+    options.frameThreads = std::max(1, threads);
+    runVideo(in, [&] {
+        video::editVideo(
+            in, out, [&] { return std::make_unique<OwnJobEditor>(edits, note); }, options, onFrame);
+    });
 }
 
 }  // namespace pindle::batch

@@ -19,5 +19,10 @@ bool isVideoOutput(const std::string& path);
 // `threads` cores. Throws FileError naming the file, or the job's errors.
 void editVideoFile(const std::string& in, const std::string& out, PictureJob& job, int threads,
                    const std::function<void(std::int64_t, std::int64_t)>& onFrame = {});
+// The same with `threads` frames edited at once, each thread with a job of its own (`note`
+// may be called from any of them), and the encoder on as many threads.
+void editVideoFile(const std::string& in, const std::string& out, const Edits& edits,
+                   const std::function<void(const std::string&)>& note, int threads,
+                   const std::function<void(std::int64_t, std::int64_t)>& onFrame = {});
 
 }  // namespace pindle::batch

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -332,12 +333,19 @@ int main(int argc, char** argv) {
                                   [&](int done, int total) { onFrame(done, total); });
                           });
     if (pindle::batch::isVideoInput(command.in) || pindle::batch::isVideoOutput(command.out)) {
+        // A frame on each core, each thread with a session of its own.
         const unsigned cores = std::thread::hardware_concurrency();
-        return editFrames(
-            command, recipe, [&](pindle::batch::PictureJob& job, const auto& onFrame) {
-                pindle::batch::editVideoFile(command.in, command.out, job,
-                                             cores > 0 ? static_cast<int>(cores) : 1, onFrame);
-            });
+        return editFrames(command, recipe,
+                          [&](pindle::batch::PictureJob& job, const auto& onFrame) {
+                              std::mutex mutex;
+                              pindle::batch::editVideoFile(
+                                  command.in, command.out, job.edits(),
+                                  [&](const std::string& text) {
+                                      std::lock_guard<std::mutex> lock(mutex);
+                                      job.note(text);
+                                  },
+                                  cores > 0 ? static_cast<int>(cores) : 1, onFrame);
+                          });
     }
     pindle::Picture picture;
     pindle::files::PhotoMetadata metadata;

@@ -72,7 +72,7 @@ const fs::path& clipFile() {
         const std::string command =
             "ffmpeg -nostdin -v error -y -loop 1 -i " + portraitFile().string() +
             " -f lavfi -i sine=frequency=440:duration=3 -filter_complex "
-            "\"[0:v]scale=1600:1600,crop=1280:720:x='100+60*t':y=300,format=yuv420p[v]\" "
+            "\"[0:v]scale=1600:1600,crop=1280:720:x='100+60*t':y=100,format=yuv420p[v]\" "
             "-map [v] -map 1:a -r 30 -t 3 -c:v libx264 -preset veryfast -c:a aac -shortest " +
             file.string();
         if (std::system(command.c_str()) != 0) return fs::path();

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "video/VideoWriter.h"
 
@@ -97,10 +100,91 @@ std::string temporaryBeside(const std::string& out) {
     return name;
 }
 
+// One frame thread: its own editor, its frames in the order given.
+class EditThread {
+  public:
+    explicit EditThread(std::unique_ptr<FrameEditor> editor)
+        : editor_(std::move(editor)), thread_([this] { run(); }) {}
+    ~EditThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    EditThread(const EditThread&) = delete;
+    EditThread& operator=(const EditThread&) = delete;
+
+    std::future<Picture> submit(Picture frame, std::int64_t index) {
+        Job job{std::move(frame), index, {}};
+        std::future<Picture> result = job.result.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_all();
+        return result;
+    }
+
+  private:
+    struct Job {
+        Picture frame;
+        std::int64_t index;
+        std::promise<Picture> result;
+    };
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                job.result.set_value(editor_->edit(std::move(job.frame), job.index));
+            } catch (...) {
+                job.result.set_exception(std::current_exception());
+            }
+        }
+    }
+
+    std::unique_ptr<FrameEditor> editor_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Passes the calls to an editor that someone else owns.
+class BorrowedEditor : public FrameEditor {
+  public:
+    explicit BorrowedEditor(FrameEditor& editor) : editor_(editor) {}
+    Picture edit(Picture frame, std::int64_t index) override {
+        return editor_.edit(std::move(frame), index);
+    }
+
+  private:
+    FrameEditor& editor_;
+};
+
 }  // namespace
 
 VideoEditResult editVideo(const std::string& in, const std::string& out, FrameEditor& editor,
                           const VideoEditOptions& options,
+                          const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
+    VideoEditOptions one = options;
+    one.frameThreads = 1;
+    return editVideo(
+        in, out, [&] { return std::make_unique<BorrowedEditor>(editor); }, one, onFrame);
+}
+
+VideoEditResult editVideo(const std::string& in, const std::string& out,
+                          const FrameEditorFactory& editors, const VideoEditOptions& options,
                           const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
     if (!writableVideoName(out))
         throw VideoError("videos are written as .mp4, .mov, .mkv or .webm");
@@ -110,20 +194,50 @@ VideoEditResult editVideo(const std::string& in, const std::string& out, FrameEd
     VideoEditResult result;
     try {
         VideoWriter writer(temporary, info, {options.encoderThreads});
+        std::vector<std::unique_ptr<EditThread>> threads;
+        for (int i = 0; i < std::max(1, options.frameThreads); ++i)
+            threads.push_back(std::make_unique<EditThread>(editors()));
+        // Frames under way and the sound packets between them, written in the file's order.
+        struct Pending {
+            VideoRecord record;  // a sound packet, or a frame's times
+            std::future<Picture> frame;
+        };
+        std::deque<Pending> pending;
+        std::size_t framesUnderWay = 0;
+        std::int64_t submitted = 0;
+        auto writeFront = [&] {
+            Pending& front = pending.front();
+            if (front.record.kind == VideoRecord::Kind::Sound) {
+                writer.addSound(front.record);
+                ++result.soundPackets;
+            } else {
+                const Picture edited = front.frame.get();
+                writer.addFrame(edited, front.record.pts, front.record.duration);
+                --framesUnderWay;
+                ++result.frames;
+                if (onFrame) onFrame(result.frames, info.announcedFrames);
+            }
+            pending.pop_front();
+        };
         ReadAhead records(reader);
         for (;;) {
             VideoRecord record = records.next();
             if (record.kind == VideoRecord::Kind::End) break;
-            if (record.kind == VideoRecord::Kind::Sound) {
-                writer.addSound(record);
-                ++result.soundPackets;
-                continue;
+            Pending item;
+            if (record.kind == VideoRecord::Kind::Frame) {
+                Picture frame = std::move(record.frame);
+                item.frame = threads[static_cast<std::size_t>(submitted % threads.size())]->submit(
+                    std::move(frame), submitted);
+                ++submitted;
+                ++framesUnderWay;
             }
-            const Picture edited = editor.edit(std::move(record.frame), result.frames);
-            writer.addFrame(edited, record.pts, record.duration);
-            ++result.frames;
-            if (onFrame) onFrame(result.frames, info.announcedFrames);
+            item.record = std::move(record);
+            pending.push_back(std::move(item));
+            while (!pending.empty() && (pending.front().record.kind == VideoRecord::Kind::Sound ||
+                                        framesUnderWay > threads.size()))
+                writeFront();
         }
+        while (!pending.empty()) writeFront();
         // A file cut short ends early without an error of its own.
         if (info.announcedFrames > 0 && result.frames < info.announcedFrames)
             throw VideoError("the video is cut short: " + std::to_string(result.frames) + " of " +

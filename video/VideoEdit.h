@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "picture/Picture.h"
@@ -21,8 +22,14 @@ class FrameEditor {
 
 struct VideoEditOptions {
     int encoderThreads = 1;
+    // Frames edited at once, each thread with an editor of its own (editors that need the
+    // frames before theirs, such as a face follower, want 1).
+    int frameThreads = 1;
     VideoLimits limits;
 };
+
+// Makes the editor of one frame thread.
+using FrameEditorFactory = std::function<std::unique_ptr<FrameEditor>()>;
 
 struct VideoEditResult {
     std::int64_t frames = 0;
@@ -35,6 +42,11 @@ struct VideoEditResult {
 // the reason (the caller names the file), or the editor's errors.
 VideoEditResult editVideo(const std::string& in, const std::string& out, FrameEditor& editor,
                           const VideoEditOptions& options = {},
+                          const std::function<void(std::int64_t, std::int64_t)>& onFrame = {});
+// The same with options.frameThreads editors made by `editors`: frame i goes to editor
+// i % frameThreads, and the frames are written in their order.
+VideoEditResult editVideo(const std::string& in, const std::string& out,
+                          const FrameEditorFactory& editors, const VideoEditOptions& options = {},
                           const std::function<void(std::int64_t, std::int64_t)>& onFrame = {});
 
 }  // namespace pindle::video
