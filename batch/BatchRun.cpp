@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,10 +59,15 @@ int passThreadsFor(int jobs, int pictureThreads) {
 
 }  // namespace
 
-bool stopsTheRun(const std::string& reason) {
+bool stopsTheRun(const std::string& reason, const std::string& outDir) {
     for (const int error : {ENOSPC, EDQUOT, EROFS})
         if (reason.find(files::systemErrorText(error)) != std::string::npos) return true;
-    return false;
+    // libjpeg says it in its own words; and whatever a writer said, a write that failed on a
+    // file system with no room left or mounted read-only stops the run.
+    if (reason.find("out of disk space") != std::string::npos) return true;
+    struct statvfs disk {};
+    return reason.rfind("Cannot write ", 0) == 0 && ::statvfs(outDir.c_str(), &disk) == 0 &&
+           (disk.f_bavail == 0 || (disk.f_flag & ST_RDONLY) != 0);
 }
 
 void writePictureItem(const BatchItem& item, PictureJob& job) {
@@ -141,7 +147,7 @@ BatchSummary runBatch(const BatchRunOptions& options) {
                 failure = item.input + ": not enough memory";
             } catch (const std::exception& e) {
                 failure = e.what();
-                stopAll = stopsTheRun(failure);
+                stopAll = stopsTheRun(failure, options.outDir);
             }
             // An effect's own message does not name the file.
             if (!failure.empty() && failure.find(item.input) == std::string::npos &&

@@ -49,7 +49,8 @@ BatchSummary runBatch(const BatchRunOptions& options);
 void writePictureItem(const BatchItem& item, PictureJob& job);
 
 // Whether a failure to write says that no output can be written at all (a full disk, a
-// file system that became read-only, a quota): the run stops then.
-bool stopsTheRun(const std::string& reason);
+// file system that became read-only, a quota), by its reason and the state of OUTDIR's file
+// system: the run stops then.
+bool stopsTheRun(const std::string& reason, const std::string& outDir);
 
 }  // namespace pindle::batch

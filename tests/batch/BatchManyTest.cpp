@@ -198,6 +198,45 @@ TEST_F(BatchMany, UnwritableOutdirStopsBeforeAnything) {
     EXPECT_EQ(err.find("done"), std::string::npos) << err;
 }
 
+// A disk that fills up stops the run with a message; what is in OUTDIR is whole outputs only.
+// The disk is a small memory file system in a mount namespace of the test's own (skipped
+// where the machine does not allow one).
+TEST_F(BatchMany, FullDiskStopsTheRunAndLeavesNoHalfWrittenFile) {
+    fs::create_directories(dir_ / "big");
+    for (int i = 0; i < 8; ++i)
+        batch::writePictureFile(path("big/p" + std::to_string(i) + ".bmp"),
+                                noise(400, 400, 30 + i));
+    if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    const std::string disk = path("disk");
+    fs::create_directories(disk);
+    // Room for four of the eight outputs (480 054 bytes each).
+    const int status = std::system(
+        ("unshare -m --propagation private sh -c 'mount -t tmpfs -o size=2m tmpfs " + disk +
+         " && cd " + dir_.string() + " && " + PINDLE_BATCH + " --to " + disk + "/OUT -j 2 big 2>" +
+         path("stderr.txt") + "; echo $? >" + path("status.txt") + "; find " + disk +
+         R"( -type f -printf "%P %s\\n" >)" + path("files.txt") + "'")
+            .c_str());
+    ASSERT_EQ(status, 0);
+    const std::string err = readText(dir_ / "stderr.txt");
+    EXPECT_EQ(readText(dir_ / "status.txt"), "2\n") << err;
+    EXPECT_NE(err.find("pindle-batch: stopped (Cannot write " + disk + "/OUT/big/p"),
+              std::string::npos)
+        << err;
+    const std::string files = readText(dir_ / "files.txt");
+    std::istringstream lines(files);
+    std::string name;
+    long long size = 0;
+    int whole = 0;
+    while (lines >> name >> size) {
+        EXPECT_EQ(name.rfind("OUT/big/p", 0), 0u) << files;  // no temporary file is left
+        EXPECT_EQ(size, 480054) << name;
+        ++whole;
+    }
+    EXPECT_GE(whole, 1) << files;
+    EXPECT_LT(whole, 8) << files;
+}
+
 // Whenever the run is interrupted, what is in OUTDIR is whole outputs only, and a second run
 // finishes the rest.
 TEST_F(BatchMany, InterruptedRunLeavesWholeOutputsAndResumes) {
