@@ -338,4 +338,22 @@ std::vector<Face> Detector::detect(const Picture& picture) {
     }
 }
 
+std::optional<Face> Detector::refine(const Picture& picture, const Face& guide) {
+    load();
+    if (picture.isEmpty()) return std::nullopt;
+    Candidate c;
+    c.centre = {guide.x + guide.width / 2, guide.y + guide.height / 2};
+    c.width = guide.width;
+    c.height = guide.height;
+    c.points = guide.points;
+    c.score = guide.score;
+    try {
+        Face face;
+        if (!secondPass(networks_->front, picture, c, face)) return std::nullopt;
+        return face;
+    } catch (const cv::Exception& e) {
+        throw ModelError(std::string("following a face failed: ") + e.what());
+    }
+}
+
 }  // namespace pindle::faces

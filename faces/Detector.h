@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,6 +33,12 @@ class Detector {
     // The faces of the picture, best first. Throws ModelError when the networks cannot be
     // read. The same picture always gives the same faces.
     std::vector<Face> detect(const Picture& picture);
+
+    // The face near `guide` in this picture, for following a face from frame to frame: the
+    // second pass alone (the 128 network on the square around the guide's box, turned by its
+    // eyes), a few milliseconds instead of a whole search. Empty when the network confirms no
+    // face there. Throws ModelError as detect() does.
+    std::optional<Face> refine(const Picture& picture, const Face& guide);
 
     // Reads the networks now, if not read yet (detect() does it too).
     void load();

@@ -9,6 +9,7 @@
 // Resources of a static library are registered by hand, outside any namespace.
 static void registerResources() {
     Q_INIT_RESOURCE(pindle);
+    Q_INIT_RESOURCE(buttons);
 }
 
 namespace pindle {

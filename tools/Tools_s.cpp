@@ -16,6 +16,7 @@
 #include "platform/SpeedButton.h"
 #include "platform/ToolPalette.h"
 #include "session/Session.h"
+#include "tools/EffectButtons.h"
 
 namespace pindle {
 
@@ -53,17 +54,6 @@ void fitLabel(QLabel* label, int room) {
         label->setFont(font);
     }
     label->adjustSize();
-}
-
-SpeedButton* makeSpeedButton(QWidget* parent, const char* name, int x, int y, const char* glyph,
-                             QButtonGroup* group) {
-    auto* button = new SpeedButton(parent, QStringLiteral(":/pindle/buttons/") +
-                                               QString::fromLatin1(glyph) + QStringLiteral(".png"));
-    button->setObjectName(QString::fromLatin1(name));
-    button->move(x, y);
-    button->setCheckable(true);
-    group->addButton(button);
-    return button;
 }
 
 QRadioButton* makeRadioButton(QWidget* parent, const char* name, int y, const QString& text) {
@@ -150,6 +140,9 @@ void TTools::buildDeformPage(QWidget* page) {
     SpeedButton1 = makeSpeedButton(Panel1, "SpeedButton1", 8, 8, "bulge", deformGroup_);
     SpeedButton2 = makeSpeedButton(Panel1, "SpeedButton2", 56, 8, "pinch", deformGroup_);
     SpeedButton1->setChecked(true);
+    const QPoint deformSlots[] = {{8, 36}, {56, 36}};
+    addEffectButtons(Panel1, DeformPage, deformGroup_, deformSlots, pointerEffects(),
+                     [this](const PointerEffect& pointer) { ownEffectChosen(pointer); });
 
     Label3 = makeLabel(page, "Label3", 8, 109, tr("缩放"));
     TrackBar1 = makeTrackBar(page, "TrackBar1", 32, 104, 161, 10, 500, 100);
@@ -167,6 +160,9 @@ void TTools::buildTwistPage(QWidget* page) {
     SpeedButton11 = makeSpeedButton(page, "SpeedButton11", 16, 8, "twirl_right", twistGroup_);
     SpeedButton12 = makeSpeedButton(page, "SpeedButton12", 64, 8, "twirl_left", twistGroup_);
     SpeedButton3 = makeSpeedButton(page, "SpeedButton3", 112, 8, "smear", twistGroup_);
+    const QPoint twistSlots[] = {{160, 8}};
+    addEffectButtons(page, TwistPage, twistGroup_, twistSlots, pointerEffects(),
+                     [this](const PointerEffect& pointer) { ownEffectChosen(pointer); });
 
     Label13 = makeLabel(page, "Label13", 16, 42, tr("扩散"));
     TrackBar3 = makeTrackBar(page, "TrackBar3", 40, 40, 145, 10, 500, 100);

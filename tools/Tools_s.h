@@ -24,6 +24,7 @@ namespace pindle {
 class Platform;
 class Session;
 class SpeedButton;
+struct PointerEffect;
 struct ToolSettings;
 
 // A plain panel that runs a handler when it is clicked (pressed and released on it).
@@ -151,6 +152,7 @@ class TTools : public QWidget {
     void handle(Sender* sender, Signal signal, void (TTools::*handler)());
     void run(const std::function<void()>& handler);
     void showTwirlDepth(bool visible);
+    void ownEffectChosen(const PointerEffect& pointer);
 
     Platform& platform_;
     Session& session_;

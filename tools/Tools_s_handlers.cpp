@@ -11,6 +11,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Platform.h"
 #include "platform/SpeedButton.h"
+#include "session/PointerEffects.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
 #include "tools/Tools_s.h"
@@ -139,6 +140,14 @@ void TTools::SpeedButton3Click() {
     TrackBar3->setValue(50);
     Label14->hide();
     Label7->hide();
+}
+
+// A button of an effect's own: its effect is chosen as the fixed buttons choose theirs.
+void TTools::ownEffectChosen(const PointerEffect& pointer) {
+    session_.chooseEffectType(pointer.effecttype);
+    session_.toolChosen();
+    session_.showHint(kClickHint);
+    if (pointerPage(pointer) == TwistPage) showTwirlDepth(true);
 }
 
 void TTools::SpeedButton14Click() {

@@ -1,9 +1,9 @@
 // The picture's mouse handlers, the repeat timer and the dispatch of the click effects.
 #include <QTimer>
 
+#include "session/PointerEffects.h"
 #include "session/Session.h"
 #include "session/ToolSettings.h"
-#include "workarea/PointerEffects.h"
 #include "workarea/Work_area_s.h"
 
 namespace pindle {

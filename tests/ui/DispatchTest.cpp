@@ -1,6 +1,8 @@
 // The picture's mouse handlers and the repeat timer, driven with real Qt mouse events, and
 // the effect each tool selection applies.
 #include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QSlider>
@@ -12,15 +14,16 @@
 #include <set>
 
 #include "platform/SpeedButton.h"
+#include "session/PointerEffects.h"
 #include "session/ToolSettings.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tools/EffectButtons.h"
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
 #include "warp/Pinch.h"
 #include "warp/Smear.h"
 #include "warp/Twirl.h"
 #include "warp/Vertical.h"
-#include "workarea/PointerEffects.h"
 
 namespace pindle::test {
 namespace {
@@ -280,6 +283,51 @@ TEST(PointerEffects, NameTheTablesEffectsAndGiveEveryNumber) {
         EXPECT_EQ(pointer.inputs.size(), effect->arguments.size());
         EXPECT_TRUE(selections.insert({pointer.effectfamily, pointer.effecttype}).second);
     }
+}
+
+// An effect with a button of its own: the button is laid out at the page's free place and
+// chooses it, and a click then applies it under any deform family. The table here stands for
+// a new effect's entry (the bulge again, under an effecttype of its own).
+TEST_F(DispatchTest, AnEffectWithItsOwnButtonIsChosenAndApplied) {
+    using enum PointerInput;
+    const std::vector<PointerEffect> table = {
+        {"pinch", Spherical, Pinch, {PressX, PressY, TrackBar1, TrackBar2}},
+        {"bulge", Spherical, 6, {PressX, PressY, TrackBar1, TrackBar2}, "bulge"},
+        {"twirlleft", Spherical, 7, {PressX, PressY, TrackBar3, TrackBar4}, "twirl_left"},
+    };
+    QWidget page;
+    QButtonGroup group;
+    const QPoint places[] = {{8, 36}, {56, 36}};
+    const PointerEffect* chosen = nullptr;
+    const std::vector<SpeedButton*> buttons =
+        addEffectButtons(&page, DeformPage, &group, places, table,
+                         [&](const PointerEffect& pointer) { chosen = &pointer; });
+    ASSERT_EQ(buttons.size(), 1u);  // the twist page's effect is not the deform page's
+    EXPECT_EQ(buttons[0]->objectName(), QStringLiteral("SpeedButton_bulge"));
+    EXPECT_EQ(buttons[0]->pos(), places[0]);
+    EXPECT_TRUE(buttons[0]->isCheckable());
+    // Every picture of resources/buttons/ is built in, the fixed buttons' and the new ones'.
+    for (const char* glyph : {"bulge", "pinch", "twirl_right", "twirl_left", "smear", "line"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/pindle/buttons/%1.png").arg(glyph))) << glyph;
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    ASSERT_EQ(chosen, &table[1]);
+
+    Session session;
+    session.setPicture(Picture(64, 48));
+    session.enterPage(DeformPage);
+    session.chooseEffectFamily(Vertical);
+    session.chooseEffectType(chosen->effecttype);
+    const std::optional<Edit> edit = clickEdit(session, 30, 20, table);
+    ASSERT_TRUE(edit);
+    const auto& effect = std::get<EffectEdit>(edit->action);
+    EXPECT_STREQ(effect.effect->name, "bulge");
+    EXPECT_EQ(effect.arguments,
+              (std::vector<int>{30, 20, session.trackBar(1), session.trackBar(2)}));
+
+    // No room left on the page: the table is at fault, not the user.
+    EXPECT_THROW(addEffectButtons(&page, DeformPage, &group, std::span(places, 0), table,
+                                  [](const PointerEffect&) {}),
+                 std::logic_error);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "workarea/PointerEffects.h"
+#include "session/PointerEffects.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -70,16 +70,26 @@ const std::vector<PointerEffect>& pointerEffects() {
         {"hshrink", Horizontal, Shrink, kDeform},
         // The smear runs on the release, from the press point; its radius is TrackBar3.
         {"smear", Spherical, Smear, {PressX, PressY, ReleaseX, ReleaseY, TrackBar3}},
+        // Effects with a button of their own follow, with effecttype 6 and up, e.g.
+        // {"dent", Spherical, 6, kDeform, "dent"}.
     };
     return table;
 }
 
-std::optional<Edit> clickEdit(const Session& session, int x, int y) {
+int pointerPage(const PointerEffect& pointer) {
+    for (PointerInput input : pointer.inputs)
+        if (input == TrackBar3 || input == TrackBar4) return TwistPage;
+    return DeformPage;
+}
+
+std::optional<Edit> clickEdit(const Session& session, int x, int y,
+                              std::span<const PointerEffect> table) {
     const ToolSettings& settings = session.settings();
     if (settings.effectfamily == NoDeform) return std::nullopt;
-    for (const PointerEffect& pointer : pointerEffects()) {
-        if (pointer.effectfamily != settings.effectfamily ||
-            pointer.effecttype != settings.effecttype || std::string_view(pointer.name) == "smear")
+    for (const PointerEffect& pointer : table) {
+        const bool family = pointer.button || pointer.effectfamily == settings.effectfamily;
+        if (!family || pointer.effecttype != settings.effecttype ||
+            std::string_view(pointer.name) == "smear")
             continue;
         return Edit::click(effectNamed(pointer.name), valuesOf(pointer, session, {x, y, x, y}));
     }
