@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "batch/BatchFiles.h"
+#include "batch/FaceFollowing.h"
 #include "files/ByteSource.h"
 #include "files/PictureFiles.h"
 #include "video/VideoEdit.h"
@@ -18,7 +19,9 @@ namespace {
 class JobEditor : public video::FrameEditor {
   public:
     explicit JobEditor(PictureJob& job) : job_(job) {}
-    Picture edit(Picture frame, std::int64_t) override { return job_.run(std::move(frame)); }
+    Picture edit(Picture frame, std::int64_t, double) override {
+        return job_.run(std::move(frame));
+    }
 
   private:
     PictureJob& job_;
@@ -29,7 +32,9 @@ class OwnJobEditor : public video::FrameEditor {
   public:
     OwnJobEditor(const Edits& edits, const std::function<void(const std::string&)>& note)
         : job_(edits, note) {}
-    Picture edit(Picture frame, std::int64_t) override { return job_.run(std::move(frame)); }
+    Picture edit(Picture frame, std::int64_t, double) override {
+        return job_.run(std::move(frame));
+    }
 
   private:
     PictureJob job_;
@@ -78,9 +83,17 @@ bool isVideoOutput(const std::string& path) {
 
 void editVideoFile(const std::string& in, const std::string& out, PictureJob& job, int threads,
                    const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
-    JobEditor editor(job);
     video::VideoEditOptions options;
     options.encoderThreads = std::max(1, threads);
+    if (job.edits().usesFaces()) {
+        // The faces followed from frame to frame, as the live mirror does.
+        runVideo(in, [&] {
+            FollowingEditor editor(job.edits(), [&](const std::string& text) { job.note(text); });
+            video::editVideo(in, out, editor, options, onFrame);
+        });
+        return;
+    }
+    JobEditor editor(job);
     runVideo(in, [&] { video::editVideo(in, out, editor, options, onFrame); });
 }
 
@@ -89,6 +102,15 @@ void editVideoFile(const std::string& in, const std::string& out, const Edits& e
                    const std::function<void(std::int64_t, std::int64_t)>& onFrame) {
     video::VideoEditOptions options;
     options.encoderThreads = std::max(1, threads);
+    if (edits.usesFaces()) {
+        // The faces followed need the frames in their order, on one editor; the passes and
+        // the encoder still use every core.
+        runVideo(in, [&] {
+            FollowingEditor editor(edits, note);
+            video::editVideo(in, out, editor, options, onFrame);
+        });
+        return;
+    }
     options.frameThreads = std::max(1, threads);
     runVideo(in, [&] {
         video::editVideo(

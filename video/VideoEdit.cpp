@@ -116,8 +116,8 @@ class EditThread {
     EditThread(const EditThread&) = delete;
     EditThread& operator=(const EditThread&) = delete;
 
-    std::future<Picture> submit(Picture frame, std::int64_t index) {
-        Job job{std::move(frame), index, {}};
+    std::future<Picture> submit(Picture frame, std::int64_t index, double seconds) {
+        Job job{std::move(frame), index, seconds, {}};
         std::future<Picture> result = job.result.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -131,6 +131,7 @@ class EditThread {
     struct Job {
         Picture frame;
         std::int64_t index;
+        double seconds;
         std::promise<Picture> result;
     };
 
@@ -145,7 +146,7 @@ class EditThread {
                 jobs_.pop_front();
             }
             try {
-                job.result.set_value(editor_->edit(std::move(job.frame), job.index));
+                job.result.set_value(editor_->edit(std::move(job.frame), job.index, job.seconds));
             } catch (...) {
                 job.result.set_exception(std::current_exception());
             }
@@ -164,8 +165,8 @@ class EditThread {
 class BorrowedEditor : public FrameEditor {
   public:
     explicit BorrowedEditor(FrameEditor& editor) : editor_(editor) {}
-    Picture edit(Picture frame, std::int64_t index) override {
-        return editor_.edit(std::move(frame), index);
+    Picture edit(Picture frame, std::int64_t index, double seconds) override {
+        return editor_.edit(std::move(frame), index, seconds);
     }
 
   private:
@@ -226,8 +227,10 @@ VideoEditResult editVideo(const std::string& in, const std::string& out,
             Pending item;
             if (record.kind == VideoRecord::Kind::Frame) {
                 Picture frame = std::move(record.frame);
+                const double seconds =
+                    static_cast<double>(record.pts) * info.timeBase.num / info.timeBase.den;
                 item.frame = threads[static_cast<std::size_t>(submitted % threads.size())]->submit(
-                    std::move(frame), submitted);
+                    std::move(frame), submitted, seconds);
                 ++submitted;
                 ++framesUnderWay;
             }

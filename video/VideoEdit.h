@@ -13,11 +13,12 @@
 namespace pindle::video {
 
 // What is done to each frame. One editor sees every frame of a video in order, so it may
-// keep what it learnt from the frames before (where the faces were).
+// keep what it learnt from the frames before (where the faces were). `seconds`: the frame's
+// time in the video.
 class FrameEditor {
   public:
     virtual ~FrameEditor() = default;
-    virtual Picture edit(Picture frame, std::int64_t index) = 0;
+    virtual Picture edit(Picture frame, std::int64_t index, double seconds) = 0;
 };
 
 struct VideoEditOptions {

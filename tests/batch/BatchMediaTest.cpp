@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "batch/BatchFiles.h"
+#include "batch/FaceFollowing.h"
+#include "batch/Operations.h"
 #include "files/AnimationReader.h"
 #include "files/AnimationWriter.h"
 #include "picture/Picture.h"
@@ -139,6 +142,24 @@ TEST_F(BatchMedia, FolderRunKeepsAnimationsAndRefusesADamagedOneWithOneLine) {
     EXPECT_FALSE(fs::exists(path("OUT/clips/cut.gif")));
     EXPECT_NE(err.find("2 done, 1 failed"), std::string::npos) << err;
     EXPECT_NE(err.find("  failed: clips/cut.gif: Damaged GIF file"), std::string::npos) << err;
+}
+
+// A face that stays still stays still: the follower settles within a few frames (its first
+// search's points smoothed toward those it finds again), then the caricature is the same in
+// every frame.
+TEST(FaceFollowing, AStillFaceIsCaricaturedAlikeOnceSettled) {
+    const Picture portrait =
+        batch::readPictureFile(std::string(PINDLE_CORPUS_DEFAULT) + "/faces/astronaut.png");
+    batch::Edits edits;
+    edits.steps.push_back(batch::parseOperation("face:preset=caricature"));
+    std::vector<std::string> notes;
+    batch::FollowingEditor editor(edits, [&](const std::string& text) { notes.push_back(text); });
+    std::vector<Picture> frames;
+    for (int i = 0; i < 15; ++i) frames.push_back(editor.edit(portrait, i, i / 15.0));
+    EXPECT_FALSE(frames[0] == portrait);
+    for (std::size_t i = 6; i < frames.size(); ++i)
+        EXPECT_TRUE(frames[i] == frames[i - 1]) << "frame " << i;
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST_F(BatchMedia, VideoKeepsItsFramesTimesAndSoundWithTheFaceCaricatured) {
