@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "batch/BatchFiles.h"
+#include "batch/FaceFollowing.h"
 #include "files/AnimationReader.h"
 #include "files/AnimationWriter.h"
 #include "files/ByteSource.h"
@@ -54,9 +55,18 @@ void editAnimationFile(const std::string& in, const std::string& out, PictureJob
         options.loopCount = animation.loopCount;
         options.lossless = true;
         std::unique_ptr<files::AnimationWriter> writer;
+        // Faces are followed from frame to frame, as in videos.
+        std::unique_ptr<FollowingEditor> following;
+        if (job.edits().usesFaces())
+            following = std::make_unique<FollowingEditor>(
+                job.edits(), [&](const std::string& text) { job.note(text); });
+        long long elapsedMs = 0;
         for (int i = 0; i < total; ++i) {
             files::AnimationFrame& frame = animation.frames[static_cast<std::size_t>(i)];
-            const Picture edited = job.run(std::move(frame.picture));
+            const double seconds = elapsedMs / 1000.0;
+            elapsedMs += frame.durationMs;
+            const Picture edited = following ? following->edit(std::move(frame.picture), i, seconds)
+                                             : job.run(std::move(frame.picture));
             frame.picture = Picture();  // each frame's pixels go once it is encoded
             if (!writer)
                 writer = std::make_unique<files::AnimationWriter>(format, edited.width(),
