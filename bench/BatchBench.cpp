@@ -33,9 +33,17 @@ const fs::path& workFolder() {
     static const fs::path folder = [] {
         fs::path f = fs::temp_directory_path() / ("pindle-batch-bench-" + std::to_string(getpid()));
         fs::create_directories(f);
-        std::atexit([] { fs::remove_all(workFolder()); });
         return f;
     }();
+    // Registered once the folder is made, so that it runs before the folder's name is gone.
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(workFolder(), error);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
