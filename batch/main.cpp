@@ -4,17 +4,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "batch/AnimationJob.h"
 #include "batch/BatchFiles.h"
+#include "batch/BatchRun.h"
 #include "batch/FaceOperations.h"
 #include "batch/Operations.h"
+#include "batch/ProgressReport.h"
+#include "batch/VideoJob.h"
 #include "faces/Detector.h"
 #include "faces/FaceAdjustments.h"
 #include "faces/ModelFolder.h"
+#include "files/AnimationWriter.h"
 #include "picture/ArithmeticError.h"
 #include "picture/MemoryReuse.h"
 #include "picture/PictureLimits.h"
@@ -28,6 +37,7 @@ constexpr int kEffectFailed = 3;
 
 void printHelp(std::ostream& out) {
     out << "Usage: pindle-batch IN OUT [OP...] [--recipe FILE] [--save-recipe FILE [--relative]]\n"
+           "       pindle-batch --to OUTDIR [-j N] [--format F] [--recipe FILE] INPUT... [OP...]\n"
            "       pindle-batch --faces IN\n"
            "Reads the picture IN, applies each OP in order and writes OUT; without an OP it\n"
            "converts IN to the format of OUT.\n"
@@ -86,6 +96,16 @@ void printHelp(std::ostream& out) {
            "  --relative          keep the saved recipe's positions and lengths relative to\n"
            "                      the picture's size, to apply it to pictures of other sizes\n"
            "A recipe that cannot be read or applied is refused with exit status 2.\n"
+           "\n"
+           "Many inputs (see pindle-batch(1)):\n"
+           "  --to OUTDIR   every argument naming a file or folder is an input: folders are\n"
+           "                walked, sub-folders kept under OUTDIR; files that are no pictures\n"
+           "                are skipped. Outputs keep the input's name and format where it is\n"
+           "                written, else JPEG; outputs already complete are skipped, so a\n"
+           "                second run resumes an interrupted one. Exit status 2 when any\n"
+           "                input failed (the others are still done).\n"
+           "  -j N          N pictures at once, on N cores in all (default: every core)\n"
+           "  --format F    write F (jpeg, png, webp or bmp) whatever the input's format\n"
            "\nExit status: 0 done; 2 bad arguments or a file that cannot be read or written;\n"
            "3 an effect failed (its message is printed; OUT is not written).\n"
            "\n"
@@ -149,6 +169,117 @@ std::unique_ptr<QGuiApplication> fontsFor(const pindle::Recipe& recipe, int& arg
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// An animation or a video, frame by frame (`run` with the job and the frame progress), with
+// a progress bar by frames on a terminal.
+int editFrames(
+    const Command& command, const pindle::Recipe& recipe,
+    const std::function<void(pindle::batch::PictureJob&,
+                             const std::function<void(std::int64_t, std::int64_t)>&)>& run) {
+    if (!command.saveRecipe.empty()) {
+        std::cerr << "pindle-batch: --save-recipe goes with a still picture, not with frames\n";
+        return kUsageOrFileError;
+    }
+    pindle::batch::Edits edits;
+    edits.recipe = recipe;
+    edits.recipePlace = command.recipe;
+    edits.steps = command.steps;
+    std::vector<std::string> notes;
+    pindle::batch::PictureJob job(edits, [&](const std::string& text) {
+        if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.push_back(text);
+    });
+    std::unique_ptr<pindle::batch::ProgressReport> progress;
+    const bool terminal = pindle::batch::ProgressReport::isTerminal(stderr);
+    auto fail = [&](const char* prefix, const std::exception& e, int status) {
+        if (progress) progress->close();
+        std::cerr << prefix << e.what() << "\n";
+        return status;
+    };
+    try {
+        run(job, [&](std::int64_t, std::int64_t total) {
+            if (!progress && terminal)
+                progress = std::make_unique<pindle::batch::ProgressReport>(stderr, total, "frames",
+                                                                           true, false);
+            if (progress) progress->finished({});
+        });
+    } catch (const pindle::batch::FileError& e) {
+        return fail("pindle-batch: ", e, kUsageOrFileError);
+    } catch (const pindle::RecipeError& e) {
+        return fail("pindle-batch: ", e, kUsageOrFileError);
+    } catch (const pindle::faces::ModelError& e) {
+        return fail("pindle-batch: ", e, kUsageOrFileError);
+    } catch (const std::exception& e) {
+        return fail("", e, kEffectFailed);
+    }
+    if (progress) progress->close();
+    for (const std::string& note : notes) std::cerr << "pindle-batch: " << note << "\n";
+    return 0;
+}
+
+// pindle-batch --to OUTDIR [-j N] [--format F] [--recipe FILE] INPUT... [OP...]
+int runMany(const std::vector<std::string>& args, int& argc, char** argv) {
+    namespace fs = std::filesystem;
+    using pindle::batch::UsageError;
+    pindle::batch::BatchRunOptions options;
+    const unsigned cores = std::thread::hardware_concurrency();
+    options.jobs = cores > 0 ? static_cast<int>(cores) : 1;
+    try {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            auto value = [&]() -> const std::string& {
+                if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
+                return args[++i];
+            };
+            if (arg == "--to") {
+                options.outDir = value();
+            } else if (arg == "-j" || arg == "--jobs" ||
+                       (arg.size() > 2 && arg.rfind("-j", 0) == 0)) {
+                const std::string number =
+                    arg.size() > 2 && arg[1] == 'j' ? arg.substr(2) : value();
+                if (number.empty() || number.size() > 4 ||
+                    number.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(number) < 1)
+                    throw UsageError("-j needs a whole number of at least 1");
+                options.jobs = std::stoi(number);
+            } else if (arg == "--format") {
+                const std::string& name = value();
+                options.format = pindle::batch::outputFormatNamed(name);
+                if (!options.format)
+                    throw UsageError("--format takes jpeg, png, webp or bmp, not '" + name + "'");
+            } else if (arg == "--recipe") {
+                options.recipePath = value();
+            } else if (arg == "--save-recipe" || arg == "--relative") {
+                throw UsageError(arg + " goes with one input and one output, not with --to");
+            } else if (!arg.empty() && arg[0] == '-') {
+                throw UsageError("unknown option '" + arg + "'");
+            } else if (std::error_code error; fs::exists(arg, error)) {
+                options.inputs.push_back(arg);
+            } else {
+                try {
+                    options.edits.steps.push_back(pindle::batch::parseOperation(arg));
+                } catch (const UsageError&) {
+                    // A name that is no operation was most likely meant as an input.
+                    if (arg.find(':') == std::string::npos &&
+                        arg.find_first_of("./") != std::string::npos)
+                        throw UsageError(arg + ": no such file or folder");
+                    throw;
+                }
+            }
+        }
+        if (options.outDir.empty()) throw UsageError("--to needs a folder");
+        if (options.inputs.empty()) throw UsageError("no input file or folder was given");
+        if (!options.recipePath.empty()) {
+            options.edits.recipe = pindle::readRecipeFile(options.recipePath);
+            options.edits.recipePlace = options.recipePath;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "pindle-batch: " << e.what() << "\n";
+        return kUsageOrFileError;
+    }
+    options.terminal = pindle::batch::ProgressReport::isTerminal(stderr);
+    const std::unique_ptr<QGuiApplication> fonts = fontsFor(options.edits.recipe, argc, argv);
+    return pindle::batch::runBatch(options).exitStatus();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +306,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (std::find(args.begin(), args.end(), "--to") != args.end()) return runMany(args, argc, argv);
     if (args.size() < 2) {
         std::cerr << "pindle-batch: needs IN and OUT\n";
         printHelp(std::cerr);
@@ -191,6 +323,30 @@ int main(int argc, char** argv) {
         return kUsageOrFileError;
     }
     const std::unique_ptr<QGuiApplication> fonts = fontsFor(recipe, argc, argv);
+    if (pindle::files::AnimationFormat format{};
+        pindle::files::animationFormatForName(command.out, format) &&
+        pindle::batch::isAnimationFile(command.in))
+        return editFrames(command, recipe,
+                          [&](pindle::batch::PictureJob& job, const auto& onFrame) {
+                              pindle::batch::editAnimationFile(
+                                  command.in, command.out, job,
+                                  [&](int done, int total) { onFrame(done, total); });
+                          });
+    if (pindle::batch::isVideoInput(command.in) || pindle::batch::isVideoOutput(command.out)) {
+        // A frame on each core, each thread with a session of its own.
+        const unsigned cores = std::thread::hardware_concurrency();
+        return editFrames(command, recipe,
+                          [&](pindle::batch::PictureJob& job, const auto& onFrame) {
+                              std::mutex mutex;
+                              pindle::batch::editVideoFile(
+                                  command.in, command.out, job.edits(),
+                                  [&](const std::string& text) {
+                                      std::lock_guard<std::mutex> lock(mutex);
+                                      job.note(text);
+                                  },
+                                  cores > 0 ? static_cast<int>(cores) : 1, onFrame);
+                          });
+    }
     pindle::Picture picture;
     pindle::files::PhotoMetadata metadata;
     try {

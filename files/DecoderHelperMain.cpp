@@ -1,5 +1,5 @@
-// pindle-decoder: decodes one WebP, TIFF or HEIF/AVIF file for the program, in a process of
-// its own.
+// pindle-decoder: decodes one WebP, TIFF or HEIF/AVIF file (or every frame of an animated
+// WebP) for the program, in a process of its own.
 //
 //   pindle-decoder --memory BYTES --cpu SECONDS
 //
@@ -30,9 +30,8 @@ void sendBlock(const std::vector<std::uint8_t>& block) {
     helper::send(block.data(), length);
 }
 
-// The picture a band of rows at a time, then the grey flag and the metadata.
-void sendPhoto(const DecodedPhoto& decoded) {
-    const Picture& picture = decoded.photo.picture;
+// The picture's size and its rows, a band of rows at a time.
+void sendPicture(const Picture& picture) {
     const std::uint8_t status = helper::kPicture;
     const std::int32_t size[2] = {picture.width(), picture.height()};
     helper::send(&status, 1);
@@ -48,6 +47,11 @@ void sendPhoto(const DecodedPhoto& decoded) {
                             band.data() + rowBytes * static_cast<std::size_t>(r));
         helper::send(band.data(), rowBytes * static_cast<std::size_t>(rows));
     }
+}
+
+// The picture, then the grey flag and the metadata.
+void sendPhoto(const DecodedPhoto& decoded) {
+    sendPicture(decoded.photo.picture);
     const std::uint8_t grey = decoded.grey ? 1 : 0;
     helper::send(&grey, 1);
     sendBlock(decoded.photo.metadata.exif);
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
     if (!helper::readRequest(argc, argv, kindByte, maxPixels, size, kMaxDecoderInputBytes))
         helper::badStart();
     const auto kind = static_cast<DecoderKind>(kindByte);
-    if (kind != DecoderKind::Webp && kind != DecoderKind::Tiff && kind != DecoderKind::Heif)
+    if (kind != DecoderKind::Webp && kind != DecoderKind::Tiff && kind != DecoderKind::Heif &&
+        kind != DecoderKind::WebpAnimation)
         helper::badStart();
 
     bool answering = false;
@@ -74,9 +79,25 @@ int main(int argc, char** argv) {
         ::close(STDIN_FILENO);
         ReadLimits limits;
         limits.maxPixels = maxPixels;
-        const DecodedPhoto decoded = decodePhoto(kind, data, limits);
-        answering = true;
-        sendPhoto(decoded);
+        if (kind == DecoderKind::WebpAnimation) {
+            // Each frame goes as soon as it is decoded: the helper holds one at a time.
+            const int loops = decodeWebpAnimation(data, limits, [&](const Picture& frame, int ms) {
+                answering = true;
+                sendPicture(frame);
+                const std::int32_t duration = ms;
+                helper::send(&duration, sizeof duration);
+                answering = false;  // between frames a refusal can still be answered
+            });
+            const std::uint8_t end = helper::kEndOfFrames;
+            const std::int32_t loopCount = loops;
+            answering = true;
+            helper::send(&end, 1);
+            helper::send(&loopCount, sizeof loopCount);
+        } else {
+            const DecodedPhoto decoded = decodePhoto(kind, data, limits);
+            answering = true;
+            sendPhoto(decoded);
+        }
     } catch (...) {
         // Once the picture has begun, a failure can no longer be answered: the program sees
         // the answer cut off and this process end with a failure.

@@ -224,36 +224,27 @@ class HelperProcess {
     throw FileError("the " + what + " stopped without an answer");
 }
 
-// Reads the answer; the picture's size is checked against what we asked for, so a helper
-// gone wrong cannot make us allocate more than a file could.
-HelperAnswer readAnswer(Channel& channel, const HelperCall& call, const ReadLimits& limits) {
+// Reads a picture's size and rows; the size is checked against what we asked for, so a
+// helper gone wrong cannot make us allocate more than a file could.
+Picture readPicture(Channel& channel, const ReadLimits& limits, const std::string& damaged) {
+    const auto width = channel.read<std::int32_t>();
+    const auto height = channel.read<std::int32_t>();
+    if (width <= 0 || height <= 0 || height > std::min(limits.maxPixels, kMaxPixels) / width)
+        throw FileError(damaged);
+    Picture picture(width, height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        channel.read(row.data(), row.size());
+        picture.writeRow(y, 0, width, row.data());
+    }
+    return picture;
+}
+
+// A refusal of the file by the helper (its status byte already read): thrown as the
+// readers in the program throw it.
+[[noreturn]] void refuse(Channel& channel, std::uint8_t status, const HelperCall& call) {
     const std::string damaged = "the " + call.what + " gave a damaged answer";
-    switch (channel.read<std::uint8_t>()) {
-        case helper::kPicture: {
-            const auto width = channel.read<std::int32_t>();
-            const auto height = channel.read<std::int32_t>();
-            if (width <= 0 || height <= 0 ||
-                height > std::min(limits.maxPixels, kMaxPixels) / width)
-                throw FileError(damaged);
-            HelperAnswer answer;
-            answer.picture = Picture(width, height);
-            std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-            for (int y = 0; y < height; ++y) {
-                channel.read(row.data(), row.size());
-                answer.picture.writeRow(y, 0, width, row.data());
-            }
-            if (call.withMetadata) {
-                answer.grey = channel.read<std::uint8_t>() != 0;
-                for (std::vector<std::uint8_t>* block :
-                     {&answer.metadata.exif, &answer.metadata.xmp, &answer.metadata.icc}) {
-                    const auto length = channel.read<std::uint32_t>();
-                    if (length > helper::kMaxMetadataBytes) throw FileError(damaged);
-                    block->resize(length);
-                    channel.read(block->data(), length);
-                }
-            }
-            return answer;
-        }
+    switch (status) {
         case helper::kFileError: {
             const auto length = channel.read<std::uint32_t>();
             if (length > helper::kMaxReasonBytes) throw FileError(damaged);
@@ -271,6 +262,26 @@ HelperAnswer readAnswer(Channel& channel, const HelperCall& call, const ReadLimi
         default:
             throw FileError(damaged);
     }
+}
+
+// Reads the answer: a picture (with the metadata when asked for) or a refusal.
+HelperAnswer readAnswer(Channel& channel, const HelperCall& call, const ReadLimits& limits) {
+    const auto status = channel.read<std::uint8_t>();
+    if (status != helper::kPicture) refuse(channel, status, call);
+    HelperAnswer answer;
+    answer.picture = readPicture(channel, limits, "the " + call.what + " gave a damaged answer");
+    if (call.withMetadata) {
+        answer.grey = channel.read<std::uint8_t>() != 0;
+        for (std::vector<std::uint8_t>* block :
+             {&answer.metadata.exif, &answer.metadata.xmp, &answer.metadata.icc}) {
+            const auto length = channel.read<std::uint32_t>();
+            if (length > helper::kMaxMetadataBytes)
+                throw FileError("the " + call.what + " gave a damaged answer");
+            block->resize(length);
+            channel.read(block->data(), length);
+        }
+    }
+    return answer;
 }
 
 std::string folderOf(const std::string& path) {
@@ -298,8 +309,14 @@ std::string helperPath(const std::string& name, const std::string& fromBindir,
     return {};
 }
 
-HelperAnswer runHelper(const HelperCall& call, const std::vector<std::uint8_t>& data,
-                       const ReadLimits& limits) {
+namespace {
+
+// One exchange with a helper: the request, then the answer read by `readBody`; whatever goes
+// wrong with the helper on the way becomes a FileError.
+template <typename Body>
+auto exchange(const HelperCall& call, const std::vector<std::uint8_t>& data,
+              const ReadLimits& limits, const Body& readBody)
+    -> decltype(readBody(std::declval<Channel&>())) {
     if (call.path.empty()) throw FileError("The " + call.what + " is not installed");
     HelperProcess process(call.path, call.what, limits.helper);
     const Clock::time_point deadline =
@@ -315,7 +332,7 @@ HelperAnswer runHelper(const HelperCall& call, const std::vector<std::uint8_t>& 
         std::memcpy(header + 16, &size, 8);
         channel.write(header, sizeof header);
         channel.write(data.data(), data.size());
-        HelperAnswer answer = readAnswer(channel, call, limits);
+        auto answer = readBody(channel);
         const auto exit = process.finish(deadline);
         if (exit.killedForTime || !WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0)
             failedHelper(call.what, exit.status, exit.killedForTime);
@@ -334,6 +351,45 @@ HelperAnswer runHelper(const HelperCall& call, const std::vector<std::uint8_t>& 
         if (!exit.killedForTime && WIFEXITED(exit.status) && WEXITSTATUS(exit.status) == 0) throw;
         failedHelper(call.what, exit.status, exit.killedForTime);
     }
+}
+
+}  // namespace
+
+HelperAnswer runHelper(const HelperCall& call, const std::vector<std::uint8_t>& data,
+                       const ReadLimits& limits) {
+    return exchange(call, data, limits,
+                    [&](Channel& channel) { return readAnswer(channel, call, limits); });
+}
+
+Animation runAnimationHelper(const HelperCall& call, const std::vector<std::uint8_t>& data,
+                             const ReadLimits& limits, std::int64_t maxTotalPixels) {
+    const std::string damaged = "the " + call.what + " gave a damaged answer";
+    return exchange(call, data, limits, [&](Channel& channel) {
+        Animation animation;
+        std::int64_t total = 0;
+        for (;;) {
+            const auto status = channel.read<std::uint8_t>();
+            if (status == helper::kEndOfFrames) {
+                animation.loopCount = channel.read<std::int32_t>();
+                if (animation.frames.empty() || animation.loopCount < 0) throw FileError(damaged);
+                return animation;
+            }
+            if (status != helper::kPicture) refuse(channel, status, call);
+            Picture frame = readPicture(channel, limits, damaged);
+            const auto duration = channel.read<std::int32_t>();
+            if (duration < 0) throw FileError(damaged);
+            if (!animation.frames.empty() &&
+                (frame.width() != animation.width() || frame.height() != animation.height()))
+                throw FileError(damaged);
+            total += std::int64_t{frame.width()} * frame.height();
+            if (total > maxTotalPixels)
+                throw FileError("The animation is too long: more than " +
+                                std::to_string(animation.frames.size()) + " frames of " +
+                                std::to_string(frame.width()) + " x " +
+                                std::to_string(frame.height()) + " pixels");
+            animation.frames.push_back({std::move(frame), duration});
+        }
+    });
 }
 
 }  // namespace pindle::files

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/Animation.h"
 #include "files/Photo.h"
 #include "files/Readers.h"
 
@@ -32,6 +33,12 @@ struct HelperAnswer {
 // time", "the <what> ran out of memory".
 HelperAnswer runHelper(const HelperCall& call, const std::vector<std::uint8_t>& data,
                        const ReadLimits& limits);
+
+// The same for a helper that answers with the frames of an animation (a picture and its
+// duration in milliseconds, one after the other, then kEndOfFrames and the loop count); the
+// frames' pixels together are at most `maxTotalPixels`, or the file is refused.
+Animation runAnimationHelper(const HelperCall& call, const std::vector<std::uint8_t>& data,
+                             const ReadLimits& limits, std::int64_t maxTotalPixels);
 
 // Where helper `name` is: beside the running program, in `fromBindir` relative to it (the
 // installed layout), or at `inBuildTree`. Empty when there is none.

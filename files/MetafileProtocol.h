@@ -13,6 +13,9 @@
 //   kFileError:  the reason's length (uint32, at most kMaxReasonBytes) and the reason;
 //   kTooLarge:   the width and height the file claims (int64 each);
 //   kOutOfMemory nothing.
+// An animation (the picture decoder's kind 4, animated WebP) is answered frame by frame: for
+// each, kPicture, its width, height and rows as above and its duration (int32 milliseconds);
+// then kEndOfFrames and the loop count (int32). A refusal may come in place of any frame.
 // Numbers are in the machine's own byte order: both ends are the same build.
 
 #include <cstddef>
@@ -25,7 +28,13 @@ inline constexpr std::size_t kRequestHeaderBytes = 4 + 4 + 8 + 8;
 inline constexpr std::uint32_t kMaxReasonBytes = 1024;
 inline constexpr std::uint32_t kMaxMetadataBytes = 64u << 20;
 
-enum Status : std::uint8_t { kPicture = 0, kFileError = 1, kTooLarge = 2, kOutOfMemory = 3 };
+enum Status : std::uint8_t {
+    kPicture = 0,
+    kFileError = 1,
+    kTooLarge = 2,
+    kOutOfMemory = 3,
+    kEndOfFrames = 4,
+};
 
 // Exit status of a helper that was started wrongly (arguments, request).
 inline constexpr int kBadStartExit = 64;

@@ -1,5 +1,7 @@
 #include "files/PhotoDecoders.h"
 
+#include "files/FileErrors.h"
+
 namespace pindle::files {
 
 DecodedPhoto decodePhoto(DecoderKind kind, const std::vector<std::uint8_t>& data,
@@ -11,6 +13,8 @@ DecodedPhoto decodePhoto(DecoderKind kind, const std::vector<std::uint8_t>& data
             return decodeTiff(data, limits);
         case DecoderKind::Heif:
             break;
+        case DecoderKind::WebpAnimation:
+            throw FileError("An animation is decoded frame by frame");
     }
     return decodeHeif(data, limits);
 }

@@ -6,6 +6,7 @@
 // limits. The helper and the fuzz targets call them directly.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "files/Photo.h"
@@ -13,7 +14,8 @@
 
 namespace pindle::files {
 
-enum class DecoderKind : std::uint8_t { Webp = 1, Tiff = 2, Heif = 3 };
+// WebpAnimation: every frame of an animated WebP, answered frame by frame.
+enum class DecoderKind : std::uint8_t { Webp = 1, Tiff = 2, Heif = 3, WebpAnimation = 4 };
 
 // Files for the decoders are read whole; beyond this size a file is refused.
 inline constexpr std::uint64_t kMaxDecoderInputBytes = 512u << 20;
@@ -29,6 +31,10 @@ struct DecodedPhoto {
 DecodedPhoto decodeWebp(const std::vector<std::uint8_t>& data, const ReadLimits& limits);
 DecodedPhoto decodeTiff(const std::vector<std::uint8_t>& data, const ReadLimits& limits);
 DecodedPhoto decodeHeif(const std::vector<std::uint8_t>& data, const ReadLimits& limits);
+// Every frame of an animated WebP, composed on the canvas, to `onFrame` with its duration in
+// milliseconds, in order; returns the loop count (0: for ever).
+int decodeWebpAnimation(const std::vector<std::uint8_t>& data, const ReadLimits& limits,
+                        const std::function<void(const Picture&, int)>& onFrame);
 DecodedPhoto decodePhoto(DecoderKind kind, const std::vector<std::uint8_t>& data,
                          const ReadLimits& limits);
 

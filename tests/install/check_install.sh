@@ -32,7 +32,8 @@ check_prefix() {
     echo "== $root"
 
     local f
-    for f in bin/pindle bin/pindle-batch libexec/pindle/pindle-metafile libexec/pindle/pindle-decoder; do
+    for f in bin/pindle bin/pindle-batch libexec/pindle/pindle-metafile libexec/pindle/pindle-decoder \
+        libexec/pindle/pindle-video-decoder; do
         [[ -f $root/$f && -x $root/$f ]] || fail "$f is missing or not executable"
     done
     for f in share/pindle/help/index.html share/pindle/help/faq.html \
@@ -105,11 +106,12 @@ check_prefix() {
         grep -qx 'Files: resources/models/\*' "$copyright" || fail "the copyright file lacks the face networks"
     fi
     # The metafile helper links the GPL-2-only libemf2svg: nothing whose terms GPL-2 does not
-    # allow (LGPL-3 libheif and libde265, Apache-2.0 OpenCV) may be linked with it.
+    # allow (LGPL-3 libheif and libde265, Apache-2.0 OpenCV; FFmpeg, GPL-3 in Debian's
+    # libavcodec-extra flavour) may be linked with it.
     local needed
     needed=$(readelf -d "$root/libexec/pindle/pindle-metafile" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     [[ -n $needed ]] || fail "readelf read no libraries of pindle-metafile"
-    for f in libheif libde265 libopencv; do
+    for f in libheif libde265 libopencv libavcodec libavformat; do
         grep -q "^$f" <<<"$needed" && fail "pindle-metafile links $(grep "^$f" <<<"$needed" | tr '\n' ' ')"
     done
 
