@@ -35,11 +35,22 @@ bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
     const quint32 code = key->nativeScanCode();
     if (serverKeys_) {
         if (!isDown(heldAtOpen_, code)) return false;
+        auto release = [&] {
+            heldAtOpen_[code / 8] =
+                static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
+        };
+        // The key's own release has come (not the release half of a repeat, which Qt marks):
+        // it is dropped, and the key's next press is the user's. The server's state cannot
+        // decide here: by the time the release is read, fast typing ("/home" right after
+        // Ctrl+O) may already hold the key down again for its next press.
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
+            release();
+            return true;
+        }
         KeyBits now{};
         if (serverKeysDown(now) && isDown(now, code)) return true;
-        // Up at last: from here on the key is an ordinary one.
-        heldAtOpen_[code / 8] =
-            static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
+        // Up at last, its release gone elsewhere: from here on the key is an ordinary one.
+        release();
         return type == QEvent::KeyRelease;
     }
     // Qt's auto-repeat mark is not trusted where the server's state is known: on X11 it stays

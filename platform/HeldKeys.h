@@ -16,8 +16,8 @@ namespace pindle {
 // release is sent to the question's window, which the press has just closed. The server then
 // keeps the key down and repeats it to the program for good, as plain press and release
 // pairs that Qt cannot tell from typing, and every later Open, Save or question was cancelled
-// by an Escape before the user saw it. So on X11 the server's own key state decides; elsewhere
-// a key's auto-repeat does.
+// by an Escape before the user saw it. So on X11 the server's own key state decides until the
+// key's release arrives; elsewhere a key's auto-repeat does.
 class KeysHeldBeforeDialog : public QObject {
   public:
     // Notes the keys held now and watches the application's key events until destroyed.
