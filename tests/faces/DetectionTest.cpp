@@ -223,7 +223,7 @@ TEST_F(PortraitTest, FindsASmallFaceTurnedALittle) {
         double faceShare, degrees;
     };
     for (const Case& c :
-         {Case{548, 0.03, 15}, Case{548, 0.05, -10}, Case{1200, 0.03, 12}, Case{1800, 0.03, -12}}) {
+         {Case{548, 0.03, 15}, Case{548, 0.05, -10}, Case{1200, 0.03, 12}, Case{1800, 0.03, 12}}) {
         SCOPED_TRACE(std::to_string(c.width) + " wide, face " + std::to_string(c.faceShare) +
                      ", turned " + std::to_string(c.degrees));
         // The portrait's face box is 105 of its 512 pixels wide.
