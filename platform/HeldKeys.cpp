@@ -38,20 +38,26 @@ bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
         auto release = [&] {
             heldAtOpen_[code / 8] =
                 static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
+            releasedAt_.remove(code);
         };
-        // The key's own release has come (not the release half of a repeat, which Qt marks):
-        // it is dropped, and the key's next press is the user's. The server's state cannot
-        // decide here: by the time the release is read, fast typing ("/home" right after
-        // Ctrl+O) may already hold the key down again for its next press.
-        if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
-            release();
+        // A release is dropped and noted. The X server's repeat sends a release and a press
+        // with the same time; a press at another time after a release is the user's, even
+        // when the server already holds the key down again by the time it is read (fast
+        // typing: "/home" right after Ctrl+O, read while the dialog was being built).
+        if (type == QEvent::KeyRelease) {
+            releasedAt_.insert(code, key->timestamp());
             return true;
+        }
+        const auto released = releasedAt_.constFind(code);
+        if (released != releasedAt_.constEnd() && *released != key->timestamp()) {
+            release();
+            return false;
         }
         KeyBits now{};
         if (serverKeysDown(now) && isDown(now, code)) return true;
         // Up at last, its release gone elsewhere: from here on the key is an ordinary one.
         release();
-        return type == QEvent::KeyRelease;
+        return false;
     }
     // Qt's auto-repeat mark is not trusted where the server's state is known: on X11 it stays
     // on after a repeating key's release went elsewhere, and a later press of that key, the

@@ -431,7 +431,8 @@ TEST_F(DesktopTest, ANameTypedRightAfterCtrlOArrivesWhole) {
                 if (dialog->windowHandle() != QGuiApplication::focusWindow()) return;
                 // Busy: the release and the next press wait in the queue.
                 QProcess busy;
-                busy.start(QStringLiteral("xdotool"), {"keyup", "ctrl+o", "keydown", "o"});
+                busy.start(QStringLiteral("xdotool"),
+                           {"keyup", "ctrl+o", "sleep", "0.05", "keydown", "o"});
                 busy.waitForFinished(10000);
                 step = 1;
                 ticks = 0;
