@@ -1,5 +1,6 @@
 #include "app/PindleApplication.h"
 
+#include <QAction>
 #include <QWidget>
 
 #include "main/PindleMain.h"
@@ -16,6 +17,10 @@ PindleApplication::PindleApplication(Platform& platform) {
     form1->attachWorkArea(*workArea);
     tools = new TTools(platform, session, form1.get());
     form1->attachPanel(*tools);
+    // The main window's keys (Undo, Open, Save, zoom, ...) also work while the focus is in the
+    // tool panel, a window of its own: each action with a shortcut serves the panel too.
+    for (QAction* action : form1->findChildren<QAction*>())
+        if (!action->shortcuts().isEmpty()) tools->addAction(action);
 
     // The main window's View menu drives the work area's view scale and shows it; a picture
     // opened or pasted is shown whole.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "faces/Decoding.h"
@@ -21,9 +22,20 @@ namespace {
 constexpr int kWorkingSide = 1024;
 constexpr int kBackInput = 256;
 constexpr int kFrontInput = 128;
-// A candidate of the first pass is looked at again; the second pass decides.
+// A candidate of the first pass is looked at again; the second pass decides. A face the first
+// pass is sure of needs less of the second: a face turned a little or seen from above (a sports
+// photo) scores about 0.9 in the first pass and 0.7 in the second, where nothing in the corpus
+// photos without faces scored above 0.75 in the first or 0.55 in the second.
 constexpr double kCandidateScore = 0.5;
+// Small faces (3 % of the picture's width, 8 pixels in the first network's input) score 0.45
+// to 0.7 there: a candidate box under an eighth of the input's side is looked at from 0.4.
+constexpr double kSmallCandidateScore = 0.4;
+constexpr double kSmallCandidateSide = 1.0 / 8;
 constexpr double kFaceScore = 0.75;
+constexpr double kSureCandidateScore = 0.8;
+constexpr double kSureFaceScore = 0.62;
+// The most candidates looked at again, best first: each costs two runs of the 128 network.
+constexpr std::size_t kMostCandidates = 16;
 constexpr double kSuppressionOverlap = 0.3;
 // The second pass sees a square of 2.5 times the first pass's box around it, turned so that
 // the eyes are level; its face must lie near the square's centre.
@@ -54,9 +66,10 @@ const std::vector<cv::String>& outputNames() {
     return names;
 }
 
-// Runs a network on a square RGB input of its size; the candidates in input units.
-std::vector<Candidate> runNetwork(cv::dnn::Net& net, const cv::Mat& square, int size,
-                                  double threshold) {
+// Runs a network on a square RGB input of its size; every candidate scoring at least
+// `threshold`, in input units, before overlapping ones are merged.
+std::vector<Candidate> allCandidates(cv::dnn::Net& net, const cv::Mat& square, int size,
+                                     double threshold) {
     cv::Mat input;
     square.convertTo(input, CV_32FC3, 1.0 / 127.5, -1.0);  // [0, 255] to [-1, 1]
     // NHWC: the interleaved float matrix is that layout already.
@@ -73,7 +86,13 @@ std::vector<Candidate> runNetwork(cv::dnn::Net& net, const cv::Mat& square, int 
             throw ModelError("the face network gave output of an unexpected shape");
     const NetworkOutput output{outputs[0].ptr<float>(), outputs[1].ptr<float>(),
                                outputs[2].ptr<float>(), outputs[3].ptr<float>()};
-    return suppressOverlaps(decodeCandidates(output, size, threshold), kSuppressionOverlap);
+    return decodeCandidates(output, size, threshold);
+}
+
+// The same, overlapping candidates merged, best first.
+std::vector<Candidate> runNetwork(cv::dnn::Net& net, const cv::Mat& square, int size,
+                                  double threshold) {
+    return suppressOverlaps(allCandidates(net, square, size, threshold), kSuppressionOverlap);
 }
 
 // Every coordinate of a candidate through a mapping of points, the size scaled.
@@ -98,8 +117,23 @@ std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& ima
     cv::Mat input;
     cv::resize(square, input, cv::Size(size, size), 0, 0,
                side > size ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // The candidates that score kCandidateScore, then the small ones below it that overlap
+    // none of those, each merged among themselves.
+    std::vector<Candidate> strong, small;
+    for (const Candidate& c : allCandidates(net, input, size, kSmallCandidateScore)) {
+        if (c.score >= kCandidateScore)
+            strong.push_back(c);
+        else if (std::max(c.width, c.height) < kSmallCandidateSide)
+            small.push_back(c);
+    }
+    std::vector<Candidate> candidates = suppressOverlaps(strong, kSuppressionOverlap);
+    const std::size_t strongCount = candidates.size();
+    for (const Candidate& c : suppressOverlaps(small, kSuppressionOverlap))
+        if (std::none_of(candidates.begin(), candidates.begin() + strongCount,
+                         [&](const Candidate& s) { return overlap(s, c) > kSuppressionOverlap; }))
+            candidates.push_back(c);
     std::vector<Candidate> found;
-    for (const Candidate& c : runNetwork(net, input, size, kCandidateScore))
+    for (const Candidate& c : candidates)
         found.push_back(mapped(
             c,
             [&](Point p) {
@@ -170,8 +204,8 @@ Point midpoint(Point a, Point b) {
 // The second pass: the 128 network on the square of kCropFactor times the candidate's box
 // around its centre, turned so that its eyes are level, taken from the picture itself. The
 // candidate is in picture pixels; the face, if the network confirms it, too.
-bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, Face& face,
-                bool withMirror = true) {
+bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, double threshold,
+                Face& face, bool withMirror = true) {
     const Point& right = c.points[kRightEye];
     const Point& left = c.points[kLeftEye];
     const double angle = std::atan2(left.y - right.y, left.x - right.x);
@@ -216,7 +250,7 @@ bool secondPass(cv::dnn::Net& net, const Picture& picture, const Candidate& c, F
     // The network on the square and on its mirror image; the mirror's points, mirrored back
     // and with right and left exchanged, are averaged with the square's: that halves the
     // network's lean to one side.
-    std::optional<Candidate> best = centralFace(runNetwork(net, square, kFrontInput, kFaceScore));
+    std::optional<Candidate> best = centralFace(runNetwork(net, square, kFrontInput, threshold));
     if (!best) return false;
     cv::Mat mirror;
     if (withMirror) cv::flip(square, mirror, 1);
@@ -310,10 +344,15 @@ std::vector<Face> Detector::detect(const Picture& picture) {
         const double sx = static_cast<double>(picture.width()) / working.cols;
         const double sy = static_cast<double>(picture.height()) / working.rows;
 
-        // Each candidate confirmed (or not) by the second pass, in picture pixels.
-        std::vector<Face> faces;
-        auto confirm = [&](const std::vector<Candidate>& candidates) {
-            for (const Candidate& c : candidates) {
+        // Each candidate confirmed (or not) by the second pass, in picture pixels. An upright
+        // candidate that the first pass was sure of and the second pass only nearly confirms
+        // is a doubtful face: it is kept, after the faces confirmed outright (whose scores are
+        // higher), but does not keep the turned pass from running.
+        std::vector<Face> faces, doubtful;
+        auto confirm = [&](const std::vector<Candidate>& candidates, bool upright) {
+            // Candidates come best first.
+            const std::size_t count = std::min(candidates.size(), kMostCandidates);
+            for (const Candidate& c : std::span(candidates).first(count)) {
                 const Candidate inPicture = mapped(
                     c,
                     [&](Point p) {
@@ -321,11 +360,16 @@ std::vector<Face> Detector::detect(const Picture& picture) {
                     },
                     std::max(sx, sy), false);
                 Face face;
-                if (secondPass(networks_->front, picture, inPicture, face)) faces.push_back(face);
+                if (secondPass(networks_->front, picture, inPicture, kFaceScore, face))
+                    faces.push_back(face);
+                else if (upright && c.score >= kSureCandidateScore &&
+                         secondPass(networks_->front, picture, inPicture, kSureFaceScore, face))
+                    doubtful.push_back(face);
             }
         };
-        confirm(firstPass(networks_->back, kBackInput, working));
-        if (faces.empty()) confirm(turnedFirstPass(networks_->front, working));
+        confirm(firstPass(networks_->back, kBackInput, working), true);
+        if (faces.empty()) confirm(turnedFirstPass(networks_->front, working), false);
+        faces.insert(faces.end(), doubtful.begin(), doubtful.end());
         // Two candidates can lead to the same face: the better one stays.
         std::stable_sort(faces.begin(), faces.end(),
                          [](const Face& a, const Face& b) { return a.score > b.score; });
@@ -351,7 +395,8 @@ std::optional<Face> Detector::refine(const Picture& picture, const Face& guide, 
     c.score = guide.score;
     try {
         Face face;
-        if (!secondPass(networks_->front, picture, c, face, withMirror)) return std::nullopt;
+        if (!secondPass(networks_->front, picture, c, kFaceScore, face, withMirror))
+            return std::nullopt;
         return face;
     } catch (const cv::Exception& e) {
         throw ModelError(std::string("following a face failed: ") + e.what());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "warp/Bulge.h"
 #include "warp/Horizontal.h"
@@ -12,35 +13,49 @@ namespace pindle::faces {
 
 namespace {
 
-// Where each part's effect goes and how large it is, in eye distances d. With
+// Where each part's change goes and how far it reaches, in eye distances d. With
 //   R, L  the right and left eye,  M = (R + L) / 2,  e = (L - R) / d  (along the eyes),
 //   n     e turned a quarter toward the mouth  (down the face),
 //   N     the nose tip,  O  the mouth centre,
 // the centres are
-//   eyes      R and L               radius 0.42 d (the two discs never meet)
-//   nose      N                     radius 0.40 d
-//   mouth     O                     radius 0.65 d, along e
-//   chin      O + 0.55 d n          radius 0.60 d, along n
-//   forehead  M - 0.85 d n          radius 0.75 d, along n
-//   width     (M + O) / 2           radius 1.35 d, along e
-// Every radius is at least 10 pixels, the smallest the tool panel offers. The depth grows
-// linearly with the slider's size |s| / 100 up to the deepest the panel offers for that
-// radius: H = |s| / 100 * 2r / 3 for a bulge or pinch (kept within 1 .. r - 1, which the
-// sphere needs), D = |s| / 100 * r / 3 for an expand or shrink (at least 1). So a slider
-// value gives the same shape, scaled, on a small and a large face. "Along e" is the
-// horizontal effect when the eyes lie closer to a row than to a column, else the vertical
-// one; "along n" the other way round.
-constexpr double kEyeRadius = 0.42;
-constexpr double kNoseRadius = 0.40;
-constexpr double kMouthRadius = 0.65;
-constexpr double kChinOffset = 0.55, kChinRadius = 0.60;
-constexpr double kForeheadOffset = 0.85, kForeheadRadius = 0.75;
-constexpr double kWidthRadius = 1.35;
-constexpr int kMinimumRadius = 10;
+//   eyes      R and L               reach 0.55 d
+//   nose      N                     reach 0.48 d
+//   mouth     O                     reach 0.75 d, along e
+//   chin      O + 0.70 d n          reach 0.80 d, along n
+//   forehead  M - 0.85 d n          reach 0.80 d, along n
+//   width     (M + O) / 2           reach 1.35 d, along e
+// "Along e" is the horizontal effect when the eyes lie closer to a row than to a column, else
+// the vertical one; "along n" the other way round.
+constexpr double kEyeReach = 0.55;
+constexpr double kNoseReach = 0.48;
+constexpr double kMouthReach = 0.75;
+constexpr double kChinOffset = 0.70, kChinReach = 0.80;
+constexpr double kForeheadOffset = 0.85, kForeheadReach = 0.80;
+constexpr double kWidthReach = 1.35;
 
-int radiusFor(double eyeDistance, double factor) {
-    return std::max(kMinimumRadius, static_cast<int>(std::lround(eyeDistance * factor)));
-}
+// How much a slider at +100 and at -100 enlarges (or shrinks) the middle of its part: the
+// factor by which the effects together scale the picture at their centre.
+struct Range {
+    double enlarge, shrink;
+};
+constexpr Range kEyeRange{1.9, 1.7};
+constexpr Range kNoseRange{1.8, 1.6};
+constexpr Range kMouthRange{2.0, 1.7};
+constexpr Range kChinRange{2.1, 1.7};
+constexpr Range kForeheadRange{2.0, 1.6};
+constexpr Range kWidthRange{1.6, 1.5};
+
+// One bulge (or expand) scales the picture at its centre by m and squeezes the ring at its
+// edge by m^2, where it meets the unchanged picture: at the strengths a slider needs that seam
+// shows as a dark ring (eyes, lids and brows pushed together) or, for a pinch, as a part drawn
+// into a point. So a part's change is made of nested applications of one effect, their radii
+// spread evenly up to the reach, each scaling the centre by at most kStepScale: the change
+// fades out in steps of at most kStepScale^2 in scale, which do not show. The bulge and pinch
+// leave their own centre row and column as they are: nested spheres on one centre would leave
+// a cross of the picture unchanged, so each has a centre of its own, a pixel apart.
+constexpr double kStepScale = 1.18;
+constexpr int kMostSteps = 6;
+constexpr int kSmallestRadius = 3;
 
 int toPixel(double v) {
     return static_cast<int>(std::lround(v));
@@ -50,24 +65,57 @@ double strength(int slider) {
     return std::clamp(slider, kSliderMinimum, kSliderMaximum) / 100.0;
 }
 
-void addSphere(std::vector<EffectApplication>& out, int slider, Point at, int radius) {
+// The nested applications for one slider: `grow` for positive values, `reduce` for negative.
+// The centre scale wanted, m = range^|t|, is shared out equally: each application scales its
+// centre by m^(1/K). A sphere or cap of radius r and height h scales its centre by
+// m = (1 + f^2) / (1 - f^2) with f = h / r, so f = sqrt((m - 1) / (m + 1)).
+void addNested(std::vector<EffectApplication>& out, int slider, Point at, double reach, Range range,
+               EffectKind grow, EffectKind reduce, bool sphere) {
     const double t = strength(slider);
     if (t == 0) return;
-    const int depth =
-        std::clamp(static_cast<int>(std::lround(std::fabs(t) * radius * 2 / 3)), 1, radius - 1);
-    out.push_back({t > 0 ? EffectKind::Bulge : EffectKind::Pinch, toPixel(at.x), toPixel(at.y),
-                   radius, depth});
+    const double logScale = std::fabs(t) * std::log(t > 0 ? range.enlarge : range.shrink);
+    const int outer = std::max(kSmallestRadius, toPixel(reach));
+    const int wanted = static_cast<int>(std::ceil(logScale / std::log(kStepScale) - 1e-9));
+    // Rings at least two pixels apart, and no more than the steps the centres can spread over.
+    const int steps = std::clamp(std::min(wanted, outer / 2), 1, kMostSteps);
+    const double stepScale = std::exp(logScale / steps);
+    const double f = std::sqrt((stepScale - 1) / (stepScale + 1));
+    // Centre offsets: -(K-1)/2 .. K/2 across, the same values in another order down, so that
+    // no two spheres share a row or a column.
+    const int half = (steps - 1) / 2;
+    int stride = 1;
+    for (int s = steps / 2 + 1; s < steps; ++s)
+        if (std::gcd(s, steps) == 1) {
+            stride = s;
+            break;
+        }
+    for (int k = steps; k >= 1; --k) {
+        const int radius =
+            std::max(kSmallestRadius, toPixel(outer * static_cast<double>(k) / steps));
+        // A sphere needs its height below its radius; an expand or shrink is kept within the
+        // third of its radius that the panel offers.
+        const int deepest = sphere ? radius - 1 : std::max(1, radius / 3);
+        const int depth = std::clamp(toPixel(f * radius), 1, deepest);
+        const int dx = sphere ? (k - 1) - half : 0;
+        const int dy = sphere ? ((k - 1) * stride) % steps - half : 0;
+        out.push_back(
+            {t > 0 ? grow : reduce, toPixel(at.x) + dx, toPixel(at.y) + dy, radius, depth});
+    }
 }
 
-void addStretch(std::vector<EffectApplication>& out, int slider, Point at, int radius,
-                bool horizontal) {
-    const double t = strength(slider);
-    if (t == 0) return;
-    const int depth = std::max(1, static_cast<int>(std::lround(std::fabs(t) * radius / 3)));
-    const EffectKind kind =
-        horizontal ? (t > 0 ? EffectKind::HorizontalExpand : EffectKind::HorizontalShrink)
-                   : (t > 0 ? EffectKind::VerticalExpand : EffectKind::VerticalShrink);
-    out.push_back({kind, toPixel(at.x), toPixel(at.y), radius, depth});
+void addSphere(std::vector<EffectApplication>& out, int slider, Point at, double reach,
+               Range range) {
+    addNested(out, slider, at, reach, range, EffectKind::Bulge, EffectKind::Pinch, true);
+}
+
+void addStretch(std::vector<EffectApplication>& out, int slider, Point at, double reach,
+                Range range, bool horizontal) {
+    if (horizontal)
+        addNested(out, slider, at, reach, range, EffectKind::HorizontalExpand,
+                  EffectKind::HorizontalShrink, false);
+    else
+        addNested(out, slider, at, reach, range, EffectKind::VerticalExpand,
+                  EffectKind::VerticalShrink, false);
 }
 
 }  // namespace
@@ -102,16 +150,16 @@ std::vector<EffectApplication> faceAdjustments(const Face& face, const FaceSlide
     if ((O.x - M.x) * n.x + (O.y - M.y) * n.y < 0) n = {-n.x, -n.y};
     const bool eyesAlongRow = std::fabs(e.x) >= std::fabs(e.y);
 
-    addSphere(out, sliders.eyes, R, radiusFor(d, kEyeRadius));
-    addSphere(out, sliders.eyes, L, radiusFor(d, kEyeRadius));
-    addSphere(out, sliders.nose, N, radiusFor(d, kNoseRadius));
-    addStretch(out, sliders.mouth, O, radiusFor(d, kMouthRadius), eyesAlongRow);
+    addSphere(out, sliders.eyes, R, kEyeReach * d, kEyeRange);
+    addSphere(out, sliders.eyes, L, kEyeReach * d, kEyeRange);
+    addSphere(out, sliders.nose, N, kNoseReach * d, kNoseRange);
+    addStretch(out, sliders.mouth, O, kMouthReach * d, kMouthRange, eyesAlongRow);
     addStretch(out, sliders.chin, {O.x + kChinOffset * d * n.x, O.y + kChinOffset * d * n.y},
-               radiusFor(d, kChinRadius), !eyesAlongRow);
+               kChinReach * d, kChinRange, !eyesAlongRow);
     addStretch(out, sliders.forehead,
                {M.x - kForeheadOffset * d * n.x, M.y - kForeheadOffset * d * n.y},
-               radiusFor(d, kForeheadRadius), !eyesAlongRow);
-    addStretch(out, sliders.width, {(M.x + O.x) / 2, (M.y + O.y) / 2}, radiusFor(d, kWidthRadius),
+               kForeheadReach * d, kForeheadRange, !eyesAlongRow);
+    addStretch(out, sliders.width, {(M.x + O.x) / 2, (M.y + O.y) / 2}, kWidthReach * d, kWidthRange,
                eyesAlongRow);
     return out;
 }

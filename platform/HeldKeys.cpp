@@ -35,12 +35,29 @@ bool KeysHeldBeforeDialog::eventFilter(QObject*, QEvent* event) {
     const quint32 code = key->nativeScanCode();
     if (serverKeys_) {
         if (!isDown(heldAtOpen_, code)) return false;
+        auto release = [&] {
+            heldAtOpen_[code / 8] =
+                static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
+            releasedAt_.remove(code);
+        };
+        // A release is dropped and noted. The X server's repeat sends a release and a press
+        // with the same time; a press at another time after a release is the user's, even
+        // when the server already holds the key down again by the time it is read (fast
+        // typing: "/home" right after Ctrl+O, read while the dialog was being built).
+        if (type == QEvent::KeyRelease) {
+            releasedAt_.insert(code, key->timestamp());
+            return true;
+        }
+        const auto released = releasedAt_.constFind(code);
+        if (released != releasedAt_.constEnd() && *released != key->timestamp()) {
+            release();
+            return false;
+        }
         KeyBits now{};
         if (serverKeysDown(now) && isDown(now, code)) return true;
-        // Up at last: from here on the key is an ordinary one.
-        heldAtOpen_[code / 8] =
-            static_cast<std::uint8_t>(heldAtOpen_[code / 8] & ~(1u << code % 8));
-        return type == QEvent::KeyRelease;
+        // Up at last, its release gone elsewhere: from here on the key is an ordinary one.
+        release();
+        return false;
     }
     // Qt's auto-repeat mark is not trusted where the server's state is known: on X11 it stays
     // on after a repeating key's release went elsewhere, and a later press of that key, the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <array>
@@ -16,8 +17,9 @@ namespace pindle {
 // release is sent to the question's window, which the press has just closed. The server then
 // keeps the key down and repeats it to the program for good, as plain press and release
 // pairs that Qt cannot tell from typing, and every later Open, Save or question was cancelled
-// by an Escape before the user saw it. So on X11 the server's own key state decides; elsewhere
-// a key's auto-repeat does.
+// by an Escape before the user saw it. So on X11 the server's own key state decides, and a
+// press at another time than the release before it (a repeat's release and press share
+// theirs); elsewhere a key's auto-repeat does.
 class KeysHeldBeforeDialog : public QObject {
   public:
     // Notes the keys held now and watches the application's key events until destroyed.
@@ -31,7 +33,8 @@ class KeysHeldBeforeDialog : public QObject {
   private:
     using KeyBits = std::array<std::uint8_t, 32>;  // one bit per X key code
     KeyBits heldAtOpen_{};
-    bool serverKeys_ = false;     // heldAtOpen_ comes from the X server
+    bool serverKeys_ = false;             // heldAtOpen_ comes from the X server
+    QHash<quint32, quint64> releasedAt_;  // held keys' last releases: their event times
     QSet<int> pressedSinceOpen_;  // off X11: keys whose first press came while the dialog ran
 };
 

@@ -37,12 +37,12 @@ void TTools::buildFacePage(QWidget* page) {
     for (std::size_t i = 0; i < FaceSliders.size(); ++i) {
         const int y = 22 + int(i) * 21;
         auto* caption = new QLabel(tr(kPartCaptions[i]), page);
-        caption->setGeometry(6, y + 2, 40, 16);
+        caption->setGeometry(6, y + 2, 54, 16);  // wide enough for "Forehead"
         auto* slider = new QSlider(Qt::Horizontal, page);
         slider->setObjectName(QStringLiteral("FaceSlider%1").arg(i));
         slider->setRange(-faces::kSliderMaximum, faces::kSliderMaximum);
         slider->setValue(0);
-        slider->setGeometry(46, y, 140, 20);
+        slider->setGeometry(60, y, 126, 20);
         auto* value = new QLabel(QStringLiteral("0"), page);
         value->setGeometry(190, y + 2, 30, 16);
         FaceSliders[i] = slider;

@@ -542,7 +542,7 @@
     <message>
         <location filename="../../tools/Tools_s_faces.cpp" line="20"/>
         <source>额头</source>
-        <translation>Brow</translation>
+        <translation>Forehead</translation>
     </message>
     <message>
         <location filename="../../tools/Tools_s_faces.cpp" line="23"/>

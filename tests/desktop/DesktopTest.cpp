@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QSlider>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -367,6 +369,98 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         }
     }
     RecordProperty("rounds_with_escape_left_held", stuck);
+}
+
+// The program's keys work wherever the focus is: Ctrl+Z typed while a slider of the tool panel
+// has the focus undoes the last edit.
+TEST_F(DesktopTest, KeysWorkWithTheFocusInTheToolPanel) {
+    TForm1& form = *program->form1;
+    QSlider* slider = nullptr;
+    for (QSlider* s : program->tools->findChildren<QSlider*>())
+        if (s->isVisible()) slider = s;
+    ASSERT_NE(slider, nullptr);
+    auto center = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    auto run = [](const QStringList& words) {
+        const std::unique_ptr<QProcess> command = startCommand(words);
+        return waitUntil([&] { return command->state() == QProcess::NotRunning; });
+    };
+    // An edit on the picture, then the focus into the panel.
+    ASSERT_TRUE(run(clickAt(center(program->workArea->Image1))));
+    ASSERT_TRUE(waitUntil([&] { return form.hasUnsavedChanges(); }));
+    ASSERT_TRUE(run(clickAt(center(slider))));
+    ASSERT_TRUE(waitUntil([&] {
+        return QGuiApplication::focusWindow() == program->tools->windowHandle() &&
+               slider->hasFocus();
+    })) << "the slider has no focus";
+    ASSERT_TRUE(run({"xdotool", "key", "ctrl+z"}));
+    EXPECT_TRUE(waitUntil([&] { return program->session.redoEnabled(); }))
+        << "Ctrl+Z in the panel undid nothing";
+    EXPECT_FALSE(form.hasUnsavedChanges());
+    ASSERT_TRUE(run({"xdotool", "key", "ctrl+y"}));
+    EXPECT_TRUE(waitUntil([&] { return form.hasUnsavedChanges(); }))
+        << "Ctrl+Y in the panel redid nothing";
+}
+
+// A key's release read only after its next press: Ctrl+O held until the open dialog is up,
+// then, while the program is busy, let go and "o" pressed again (as "/home" typed right after
+// Ctrl+O is, at delays of 12 to 25 ms, while the dialog is still being built). When the program
+// reads the release, the X server holds "o" down again: the release ends the hold all the same,
+// and that press and the rest of the name arrive ("/hme" before).
+TEST_F(DesktopTest, ANameTypedRightAfterCtrlOArrivesWhole) {
+    TForm1& form = *program->form1;
+    // The held Ctrl+O opens one dialog; the key repeat comes back whatever happens.
+    desktop().setKeyRepeat(false);
+    const std::unique_ptr<XDesktop, void (*)(XDesktop*)> repeatAgain(
+        &desktop(), [](XDesktop* d) { d->setKeyRepeat(true); });
+    for (const char* delay : {"12", "25"}) {
+        SCOPED_TRACE(delay);
+        form.activateWindow();
+        ASSERT_TRUE(waitUntil([&] {
+            return !QApplication::activeModalWidget() &&
+                   QGuiApplication::focusWindow() == form.windowHandle();
+        }));
+        std::unique_ptr<QProcess> command = startCommand({"xdotool", "keydown", "ctrl+o"});
+        QString typed;
+        int step = 0, ticks = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || command->state() != QProcess::NotRunning) return;
+            ++ticks;
+            if (step == 0) {
+                if (dialog->windowHandle() != QGuiApplication::focusWindow()) return;
+                // Busy: the release and the next press wait in the queue.
+                QProcess busy;
+                busy.start(QStringLiteral("xdotool"),
+                           {"keyup", "ctrl+o", "sleep", "0.05", "keydown", "o"});
+                busy.waitForFinished(10000);
+                step = 1;
+                ticks = 0;
+            } else if (step == 1 && ticks > 10) {
+                command =
+                    startCommand({"xdotool", "keyup", "o", "type", "--delay", delay, "/home"});
+                step = 2;
+                ticks = 0;
+            } else if (step == 2) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                typed = name ? name->text() : QStringLiteral("(no name field)");
+                // The last keys may still be on their way.
+                if (typed == QStringLiteral("o/home") || ticks > 50) {
+                    poll.stop();
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start();
+        EXPECT_TRUE(waitUntil([&] { return !poll.isActive(); }, 30000));
+        poll.stop();
+        EXPECT_EQ(typed.toStdString(), "o/home");
+        if (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+        ASSERT_TRUE(waitUntil([&] {
+            return !QApplication::activeModalWidget() && command->state() == QProcess::NotRunning;
+        }));
+    }
 }
 
 TEST_F(DesktopTest, FontDialogHasItsOwnTitle) {

@@ -232,6 +232,15 @@ bool XDesktop::keyDown(const char* keysymName) {
     return code != 0 && (keys[code / 8] >> (code % 8) & 1) != 0;
 }
 
+void XDesktop::setKeyRepeat(bool on) {
+    Display* d = dpy(connection_);
+    if (on)
+        XAutoRepeatOn(d);
+    else
+        XAutoRepeatOff(d);
+    XFlush(d);
+}
+
 bool waitUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();

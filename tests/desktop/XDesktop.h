@@ -44,6 +44,8 @@ class XDesktop {
     void requestClose(unsigned long window);
     // Whether the server holds the key of this key symbol name ("Escape") down.
     bool keyDown(const char* keysymName);
+    // Turns the server's key repeat on or off (a key held down then gives one press).
+    void setKeyRepeat(bool on);
 
   private:
     void* connection_ = nullptr;  // the Xlib display

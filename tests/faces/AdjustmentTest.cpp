@@ -30,33 +30,77 @@ Face uprightFace(double x, double y, double d) {
 
 const FaceSliders kAll{60, 50, 40, 30, 20, 10};
 
+// The parts in the order their applications come, with where each is centred on
+// uprightFace(400, 300, 100) and the effect that enlarges it.
+struct Part {
+    const char* name;
+    int FaceSliders::*slider;
+    Point centre;
+    EffectKind grow, reduce;
+};
+const Part kParts[] = {
+    {"right eye", &FaceSliders::eyes, {400, 300}, EffectKind::Bulge, EffectKind::Pinch},
+    {"left eye", &FaceSliders::eyes, {500, 300}, EffectKind::Bulge, EffectKind::Pinch},
+    {"nose", &FaceSliders::nose, {450, 360}, EffectKind::Bulge, EffectKind::Pinch},
+    {"mouth",
+     &FaceSliders::mouth,
+     {450, 400},
+     EffectKind::HorizontalExpand,
+     EffectKind::HorizontalShrink},
+    {"chin",
+     &FaceSliders::chin,
+     {450, 470},
+     EffectKind::VerticalExpand,
+     EffectKind::VerticalShrink},
+    {"forehead",
+     &FaceSliders::forehead,
+     {450, 215},
+     EffectKind::VerticalExpand,
+     EffectKind::VerticalShrink},
+    {"width",
+     &FaceSliders::width,
+     {450, 350},
+     EffectKind::HorizontalExpand,
+     EffectKind::HorizontalShrink},
+};
+
+// Splits a face's applications into its parts: each part's applications share their effect
+// and lie within a few pixels of the part's centre.
+std::vector<std::vector<EffectApplication>> byPart(const std::vector<EffectApplication>& all,
+                                                   const FaceSliders& sliders) {
+    std::vector<std::vector<EffectApplication>> parts;
+    std::size_t next = 0;
+    for (const Part& part : kParts) {
+        parts.emplace_back();
+        if (sliders.*part.slider == 0) continue;
+        const EffectKind kind = sliders.*part.slider > 0 ? part.grow : part.reduce;
+        while (next < all.size() && all[next].kind == kind &&
+               std::hypot(all[next].x - part.centre.x, all[next].y - part.centre.y) <= 4)
+            parts.back().push_back(all[next++]);
+    }
+    EXPECT_EQ(next, all.size()) << "applications left over";
+    return parts;
+}
+
 TEST(FaceAdjustmentTest, EachSliderItsEffectsInAFixedOrder) {
     const Face face = uprightFace(400, 300, 100);
     EXPECT_TRUE(faceAdjustments(face, {}).empty());
-    const std::vector<EffectApplication> all = faceAdjustments(face, kAll);
-    const EffectKind expected[] = {EffectKind::Bulge,           EffectKind::Bulge,
-                                   EffectKind::Bulge,           EffectKind::HorizontalExpand,
-                                   EffectKind::VerticalExpand,  EffectKind::VerticalExpand,
-                                   EffectKind::HorizontalExpand};
-    ASSERT_EQ(all.size(), std::size(expected));
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].kind, expected[i]) << i;
-    // Centres: the eyes, the nose tip, the mouth, below the mouth, above the eyes, mid-face.
-    EXPECT_EQ(all[0].x, 400);
-    EXPECT_EQ(all[1].x, 500);
-    EXPECT_EQ(all[2].y, 360);
-    EXPECT_EQ(all[3].y, 400);
-    EXPECT_GT(all[4].y, 400);
-    EXPECT_LT(all[5].y, 300);
-    EXPECT_EQ(all[6].y, 350);
-    // The two eye discs never meet.
-    EXPECT_LT(all[0].radius + all[1].radius, 100);
-
-    // Negative values pinch and shrink; values beyond the ends count as the ends.
-    const std::vector<EffectApplication> opposite =
-        faceAdjustments(face, {-60, -50, -40, -30, -20, -10});
-    EXPECT_EQ(opposite[0].kind, EffectKind::Pinch);
-    EXPECT_EQ(opposite[3].kind, EffectKind::HorizontalShrink);
-    EXPECT_EQ(opposite[4].kind, EffectKind::VerticalShrink);
+    for (const FaceSliders& sliders : {kAll, FaceSliders{-60, -50, -40, -30, -20, -10},
+                                       FaceSliders{100, 100, 100, 100, 100, 100},
+                                       FaceSliders{-100, -100, -100, -100, -100, -100}}) {
+        const auto parts = byPart(faceAdjustments(face, sliders), sliders);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            SCOPED_TRACE(kParts[p].name);
+            EXPECT_FALSE(parts[p].empty());
+            // Nested: the largest first, each part's reach as wide at every strength.
+            for (std::size_t i = 1; i < parts[p].size(); ++i)
+                EXPECT_LT(parts[p][i].radius, parts[p][i - 1].radius);
+        }
+    }
+    // The two eyes' outer discs overlap at most a little.
+    const auto parts = byPart(faceAdjustments(face, kAll), kAll);
+    EXPECT_LE(parts[0][0].radius + parts[1][0].radius, 115);
+    // Values beyond the ends count as the ends.
     EXPECT_EQ(faceAdjustments(face, {250, 0, 0, 0, 0, 0}),
               faceAdjustments(face, {100, 0, 0, 0, 0, 0}));
     EXPECT_EQ(faceAdjustments(face, {-250, 0, 0, 0, 0, 0}),
@@ -68,8 +112,9 @@ TEST(FaceAdjustmentTest, SameShapeOnSmallAndLargeFaces) {
     const std::vector<EffectApplication> large = faceAdjustments(uprightFace(300, 300, 300), kAll);
     ASSERT_EQ(small.size(), large.size());
     for (std::size_t i = 0; i < small.size(); ++i) {
-        EXPECT_NEAR(large[i].x, 3 * small[i].x, 3) << i;
-        EXPECT_NEAR(large[i].y, 3 * small[i].y, 3) << i;
+        // The nested spheres' centres are a few pixels apart at every size.
+        EXPECT_NEAR(large[i].x, 3 * small[i].x, 9) << i;
+        EXPECT_NEAR(large[i].y, 3 * small[i].y, 9) << i;
         EXPECT_NEAR(large[i].radius, 3 * small[i].radius, 2) << i;
         EXPECT_NEAR(large[i].depth, 3 * small[i].depth, 2) << i;
     }
@@ -77,18 +122,18 @@ TEST(FaceAdjustmentTest, SameShapeOnSmallAndLargeFaces) {
 
 TEST(FaceAdjustmentTest, DepthsStayWhereTheEffectsWork) {
     // Tiny and large faces, every slider value: 1 <= H < r for the spheres, 1 <= D <= r / 3
-    // for the expands and shrinks, radii at least 10.
+    // for the expands and shrinks (at least 1).
     for (double d : {1.0, 3.0, 12.0, 40.0, 333.0}) {
         for (int s = -100; s <= 100; ++s) {
             for (const EffectApplication& a :
                  faceAdjustments(uprightFace(50, 50, d), {s, s, s, s, s, s})) {
-                EXPECT_GE(a.radius, 10);
+                EXPECT_GE(a.radius, 3);
                 EXPECT_GE(a.depth, 1);
                 const bool sphere = a.kind == EffectKind::Bulge || a.kind == EffectKind::Pinch;
                 if (sphere)
                     EXPECT_LT(a.depth, a.radius) << d << " " << s;
                 else
-                    EXPECT_LE(a.depth, (a.radius + 1) / 3) << d << " " << s;
+                    EXPECT_LE(a.depth, std::max(1, a.radius / 3)) << d << " " << s;
             }
         }
     }
@@ -103,12 +148,125 @@ TEST(FaceAdjustmentTest, AFaceOnItsSideStretchesAlongItsOwnAxes) {
     face.points[kLeftEye] = {500, 400};
     face.points[kNose] = {440, 350};
     face.points[kMouth] = {400, 350};
-    const std::vector<EffectApplication> all = faceAdjustments(face, kAll);
-    ASSERT_EQ(all.size(), 7u);
-    EXPECT_EQ(all[3].kind, EffectKind::VerticalExpand);    // mouth width
-    EXPECT_EQ(all[4].kind, EffectKind::HorizontalExpand);  // chin
-    EXPECT_LT(all[4].x, 400);                              // the chin beyond the mouth
-    EXPECT_GT(all[5].x, 500);                              // the forehead beyond the eyes
+    const FaceSliders mouthChinForehead{0, 0, 40, 30, 0, 10};
+    std::vector<EffectApplication> all = faceAdjustments(face, mouthChinForehead);
+    ASSERT_FALSE(all.empty());
+    auto kindsAt = [&](auto where) {
+        std::vector<EffectKind> kinds;
+        for (const EffectApplication& a : all)
+            if (where(a)) kinds.push_back(a.kind);
+        return kinds;
+    };
+    // The mouth widens along the column, the chin (beyond the mouth) and the forehead (beyond
+    // the eyes) lengthen along the row.
+    for (EffectKind k : kindsAt([](const EffectApplication& a) { return a.x == 400; }))
+        EXPECT_EQ(k, EffectKind::VerticalExpand);
+    const auto chin = kindsAt([](const EffectApplication& a) { return a.x < 400; });
+    const auto forehead = kindsAt([](const EffectApplication& a) { return a.x > 500; });
+    EXPECT_FALSE(chin.empty());
+    EXPECT_FALSE(forehead.empty());
+    for (EffectKind k : chin) EXPECT_EQ(k, EffectKind::HorizontalExpand);
+    for (EffectKind k : forehead) EXPECT_EQ(k, EffectKind::HorizontalExpand);
+}
+
+// Where the adjustments take each pixel of one line from: the picture holds ramps of `slope`
+// levels per pixel around `centre`, across in red and down in green, and along the line once
+// more in blue half a level higher; the effects' linear sampling keeps them, so each pixel
+// gives the point it was taken from (the two ramps along the line halve the rounding).
+// Returns the source coordinate along the line at each offset -reach .. reach from the
+// centre, relative to the centre (NaN where the ramp is cut off).
+std::vector<double> sourcesAlong(const Face& face, const FaceSliders& sliders, Point centre,
+                                 bool horizontal, int reach, double slope) {
+    const int size = static_cast<int>(std::lround(8 * face.eyeDistance()));
+    Picture picture(size, size);
+    auto level = [&](double offset, double lift) {
+        return std::clamp(static_cast<int>(std::floor(128 + lift + slope * offset + 0.5)), 0, 255);
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double along = horizontal ? x - centre.x : y - centre.y;
+            picture.setPixel(
+                x, y, rgb(level(x - centre.x, 0), level(y - centre.y, 0), level(along, 0.5)));
+        }
+    applyFaceAdjustments(picture, {face}, sliders);
+    std::vector<double> sources;
+    const int cx = static_cast<int>(std::lround(centre.x));
+    const int cy = static_cast<int>(std::lround(centre.y));
+    for (int t = -reach; t <= reach; ++t) {
+        const Colour c = horizontal ? picture.pixel(cx + t, cy) : picture.pixel(cx, cy + t);
+        const int v = horizontal ? redOf(c) : greenOf(c);
+        const int w = blueOf(c);
+        sources.push_back(std::min(v, w) <= 1 || std::max(v, w) >= 254
+                              ? std::nan("")
+                              : ((v + w) / 2.0 - 128.25) / slope);
+    }
+    return sources;
+}
+
+// The part centres and directions of uprightFace(x, y, d) for the line measurements.
+struct Line {
+    const char* name;
+    int FaceSliders::*slider;
+    double dx, dy;  // the centre, in eye distances from the right eye
+    bool horizontal;
+};
+const Line kLines[] = {
+    {"eyes", &FaceSliders::eyes, 0, 0, true},
+    {"eyes down", &FaceSliders::eyes, 0, 0, false},
+    {"nose", &FaceSliders::nose, 0.5, 0.6, true},
+    {"mouth", &FaceSliders::mouth, 0.5, 1.0, true},
+    {"chin", &FaceSliders::chin, 0.5, 1.7, false},
+    {"forehead", &FaceSliders::forehead, 0.5, -0.85, false},
+    {"width", &FaceSliders::width, 0.5, 0.5, true},
+};
+
+// Every slider at every strength changes the picture smoothly: along a line through the part,
+// the scale (source pixels per pixel, over windows of a few pixels) never jumps between
+// neighbouring windows, at the edge of the change or inside it, and stays within bounds (no
+// part squeezed into a ring or a point). At full strength the part moves by a tenth of the
+// eye distance or more, on small and large faces alike.
+TEST(FaceAdjustmentTest, EverySliderIsSmoothAndVisibleAtFullRange) {
+    for (double d : {60.0, 150.0}) {
+        const Face face = uprightFace(3.5 * d, 3.5 * d, d);
+        const double slope = 255 / (2 * 1.6 * d);
+        const int window = static_cast<int>(std::ceil(16 / slope));
+        for (const Line& line : kLines) {
+            for (int value : {-100, -50, 50, 100}) {
+                SCOPED_TRACE(std::string(line.name) + " " + std::to_string(value) + " at d " +
+                             std::to_string(d));
+                FaceSliders sliders;
+                sliders.*line.slider = value;
+                const Point centre{face.point(kRightEye).x + line.dx * d,
+                                   face.point(kRightEye).y + line.dy * d};
+                const std::vector<double> s = sourcesAlong(face, sliders, centre, line.horizontal,
+                                                           static_cast<int>(1.6 * d), slope);
+                double worstJump = 1, smallest = 1e9, largest = 0, moved = 0;
+                for (std::size_t i = 0; i + 2 * window < s.size(); ++i) {
+                    const double a = (s[i + window] - s[i]) / window;
+                    const double b = (s[i + 2 * window] - s[i + window]) / window;
+                    if (std::isnan(a) || std::isnan(b)) continue;
+                    ASSERT_GT(a, 0) << "the line folds over";
+                    worstJump = std::max({worstJump, a / b, b / a});
+                    smallest = std::min(smallest, a);
+                    largest = std::max(largest, a);
+                }
+                const int middle = static_cast<int>(s.size() / 2);
+                for (std::size_t i = 0; i < s.size(); ++i)
+                    if (!std::isnan(s[i]))
+                        moved = std::max(moved, std::fabs(s[i] - (static_cast<int>(i) - middle)));
+                // A single sphere of the old strength jumped by 4 to 6.4 at its edge here,
+                // and squeezed a ring (or a pinched part) 2.1 to 2.3 times.
+                EXPECT_LT(worstJump, 2.5);
+                EXPECT_LT(largest, 1.9);
+                // Visible: the part moves by 8 % of the eye distance or is scaled 1.4 times
+                // (the old mouth, chin and forehead: 5 to 7 %, and 1.33 times).
+                if (std::abs(value) == 100) {
+                    EXPECT_TRUE(moved >= 0.08 * d || std::max(largest, 1 / smallest) >= 1.4)
+                        << "moved " << moved / d << " d, scales " << smallest << " to " << largest;
+                }
+            }
+        }
+    }
 }
 
 // The box of pixels an application may change.

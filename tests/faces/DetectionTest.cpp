@@ -3,10 +3,13 @@
 // the hand-marked ones; and no face where there is none.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
+#include <optional>
 #include <string>
 
 #include "FaceTestSupport.h"
@@ -149,6 +152,91 @@ TEST_F(PortraitTest, FindsBothOfTwoCopiesSideBySide) {
                                     return Point{p.x + 512, p.y};
                                 }),
                      "right copy");
+}
+
+// Bilinear colour of the picture at continuous point (x, y) (pixel centres at + 0.5), or
+// nothing outside it.
+std::optional<std::array<double, 3>> colourAt(const Picture& p, double x, double y) {
+    const double sx = x - 0.5, sy = y - 0.5;
+    if (sx < 0 || sy < 0 || sx > p.width() - 1 || sy > p.height() - 1) return std::nullopt;
+    const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+    const int x1 = std::min(x0 + 1, p.width() - 1), y1 = std::min(y0 + 1, p.height() - 1);
+    const double fx = sx - x0, fy = sy - y0;
+    std::array<double, 3> out{};
+    int (*channels[])(Colour) = {redOf, greenOf, blueOf};
+    for (int c = 0; c < 3; ++c) {
+        const auto ch = channels[c];
+        out[c] = (ch(p.pixel(x0, y0)) * (1 - fx) + ch(p.pixel(x1, y0)) * fx) * (1 - fy) +
+                 (ch(p.pixel(x0, y1)) * (1 - fx) + ch(p.pixel(x1, y1)) * fx) * fy;
+    }
+    return out;
+}
+
+// A small photo: the corpus landscape scaled to `width` pixels wide, with the portrait scaled
+// by `scale` and turned by `degrees` (clockwise on screen) around its centre, placed with its
+// centre at `at`. Each pixel averages 4 x 4 samples, as a camera would. Also returns where the
+// portrait's marked points went.
+std::pair<Picture, Face> smallFaceInLandscape(const facetest::MarkedPortrait& portrait, int width,
+                                              double scale, double degrees, Point at) {
+    const std::filesystem::path file =
+        facetest::facesCorpus()->parent_path() / "photos" / "orientation" / "Landscape_1.jpg";
+    const Picture landscape = batch::readPictureFile(file.string());
+    const double toLandscape = static_cast<double>(landscape.width()) / width;
+    const int height = static_cast<int>(std::lround(landscape.height() / toLandscape));
+    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    const double half = portrait.picture.width() / 2.0;
+    // Picture point to portrait point: back around the centre, then unscaled.
+    auto toPortrait = [&](double x, double y) {
+        const double u = x - at.x, v = y - at.y;
+        return Point{half + (c * u + s * v) / scale, half + (-s * u + c * v) / scale};
+    };
+    Picture out(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::array<double, 3> sum{};
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const double px = x + (i + 0.5) / 4, py = y + (j + 0.5) / 4;
+                    const Point q = toPortrait(px, py);
+                    auto colour = colourAt(portrait.picture, q.x, q.y);
+                    if (!colour) colour = colourAt(landscape, px * toLandscape, py * toLandscape);
+                    if (!colour) colour = std::array<double, 3>{128, 128, 128};
+                    for (int k = 0; k < 3; ++k) sum[k] += (*colour)[k] / 16;
+                }
+            out.setPixel(
+                x, y,
+                rgb(static_cast<int>(std::lround(sum[0])), static_cast<int>(std::lround(sum[1])),
+                    static_cast<int>(std::lround(sum[2]))));
+        }
+    Face placed = mappedFace(portrait.marked, [&](Point p) {
+        const double u = (p.x - half) * scale, v = (p.y - half) * scale;
+        return Point{at.x + c * u - s * v, at.y + s * u + c * v};
+    });
+    return {std::move(out), placed};
+}
+
+// A face of 3 % of a small photo's width (its eyes 6 or 7 pixels apart), turned a little, is
+// found where it is, and nothing else in the landscape around it.
+TEST_F(PortraitTest, FindsASmallFaceTurnedALittle) {
+    struct Case {
+        int width;
+        double faceShare, degrees;
+    };
+    for (const Case& c :
+         {Case{548, 0.03, 15}, Case{548, 0.05, -10}, Case{1200, 0.03, 12}, Case{1800, 0.03, 12}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, face " + std::to_string(c.faceShare) +
+                     ", turned " + std::to_string(c.degrees));
+        // The portrait's face box is 105 of its 512 pixels wide.
+        const double scale = c.faceShare * c.width / 105;
+        const auto [photo, placed] =
+            smallFaceInLandscape(portrait_, c.width, scale, c.degrees, {0.6 * c.width, 120});
+        const std::vector<Face> faces = sharedDetector().detect(photo);
+        ASSERT_EQ(faces.size(), 1u);
+        const double d = placed.eyeDistance();
+        for (FacePoint p : {kRightEye, kLeftEye, kNose, kMouth})
+            EXPECT_LE(distance(faces[0].point(p), placed.point(p)), 0.25 * d) << p;
+        EXPECT_NEAR(faces[0].roll, c.degrees + 1.4, 8);
+    }
 }
 
 // A small real photo (128 x 128) and the same photo stored turned a quarter with EXIF

@@ -31,8 +31,8 @@ TEST(FaceOperationTest, ValuesAnySubsetAnyOrder) {
         {"face:forehead=-5,eyes=1,nose=2,mouth=3,chin=4,width=-100", {1, 2, 3, 4, -100, -5}},
         {"face:nose=100", {0, 100, 0, 0, 0, 0}},
         {"face:eyes=0", {}},
-        {"face:preset=big-eyes", {70, 0, 0, 0, 0, 0}},
-        {"face:nose=10,preset=big-eyes", {70, 10, 0, 0, 0, 0}},
+        {"face:preset=big-eyes", {85, 0, 0, 0, 0, 0}},
+        {"face:nose=10,preset=big-eyes", {85, 10, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(isFaceOperation(c.op)) << c.op;
