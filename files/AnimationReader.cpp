@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/FileErrors.h"
+#include "files/GifInput.h"
 #include "files/HelperProcess.h"
 #include "files/PhotoDecoders.h"
 #include "files/PictureFormats.h"
@@ -17,36 +18,6 @@
 namespace pindle::files {
 
 namespace {
-
-struct Input {
-    ByteSource* source;
-    std::uint64_t at = 0;
-};
-
-int readInput(GifFileType* gif, GifByteType* out, int length) {
-    auto& in = *static_cast<Input*>(gif->UserData);
-    if (length <= 0) return 0;
-    try {
-        const std::size_t got = in.source->readAt(in.at, static_cast<std::size_t>(length), out);
-        in.at += got;
-        return static_cast<int>(got);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-struct GifCloser {
-    GifFileType* gif;
-    ~GifCloser() {
-        int error = 0;
-        if (gif) DGifCloseFile(gif, &error);
-    }
-};
-
-[[noreturn]] void damaged(int error) {
-    const char* text = GifErrorString(error);
-    throw FileError(std::string("Damaged GIF file: ") + (text != nullptr ? text : "unreadable"));
-}
 
 // What a graphic control extension says of the next frame.
 struct FrameControl {
@@ -87,10 +58,10 @@ bool isAnimatedWebp(const std::uint8_t* head, std::size_t size) {
 
 Animation readGifAnimation(ByteSource& source, const ReadLimits& limits,
                            std::int64_t maxTotalPixels) {
-    Input input{&source};
+    GifInput input{&source};
     int error = 0;
-    GifCloser file{DGifOpen(&input, readInput, &error)};
-    if (file.gif == nullptr) damaged(error);
+    GifCloser file{DGifOpen(&input, readGifInput, &error)};
+    if (file.gif == nullptr) damagedGif(error);
     GifFileType* gif = file.gif;
 
     Animation animation;
@@ -102,19 +73,19 @@ Animation readGifAnimation(ByteSource& source, const ReadLimits& limits,
     std::vector<std::uint8_t> rgb;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) damaged(gif->Error);
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) damagedGif(gif->Error);
         if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) damaged(gif->Error);
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) damagedGif(gif->Error);
             const bool looping = code == APPLICATION_EXT_FUNC_CODE && block != nullptr &&
                                  block[0] >= 11 &&
                                  (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
                                   std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
             if (code == GRAPHICS_EXT_FUNC_CODE) control = frameControl(block);
             while (block != nullptr) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) damaged(gif->Error);
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) damagedGif(gif->Error);
                 if (looping && block != nullptr && block[0] >= 3 && block[1] == 1)
                     animation.loopCount = block[2] | (block[3] << 8);
             }
@@ -122,7 +93,7 @@ Animation readGifAnimation(ByteSource& source, const ReadLimits& limits,
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
 
-        if (DGifGetImageDesc(gif) == GIF_ERROR) damaged(gif->Error);
+        if (DGifGetImageDesc(gif) == GIF_ERROR) damagedGif(gif->Error);
         const GifImageDesc frame = gif->Image;
         if (frame.Width <= 0 || frame.Height <= 0)
             throw FileError("Damaged GIF file: an empty frame");
@@ -167,7 +138,7 @@ Animation readGifAnimation(ByteSource& source, const ReadLimits& limits,
             canvas.writeRow(y, x0, x1 - x0, rgb.data());
         };
         auto readLine = [&] {
-            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) damaged(gif->Error);
+            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) damagedGif(gif->Error);
         };
         if (frame.Interlace) {
             static const int kStart[4] = {0, 4, 2, 1};

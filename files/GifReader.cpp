@@ -8,41 +8,12 @@
 #include <vector>
 
 #include "files/FileErrors.h"
+#include "files/GifInput.h"
 #include "files/Readers.h"
 
 namespace pindle::files {
 
 namespace {
-
-struct Input {
-    ByteSource* source;
-    std::uint64_t at = 0;
-};
-
-int readInput(GifFileType* gif, GifByteType* out, int length) {
-    auto& in = *static_cast<Input*>(gif->UserData);
-    if (length <= 0) return 0;
-    try {
-        const std::size_t got = in.source->readAt(in.at, static_cast<std::size_t>(length), out);
-        in.at += got;
-        return static_cast<int>(got);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-struct GifCloser {
-    GifFileType* gif;
-    ~GifCloser() {
-        int error = 0;
-        if (gif) DGifCloseFile(gif, &error);
-    }
-};
-
-[[noreturn]] void damaged(int error) {
-    const char* text = GifErrorString(error);
-    throw FileError(std::string("Damaged GIF file: ") + (text != nullptr ? text : "unreadable"));
-}
 
 // The transparent colour index a graphic control extension sets, or -1.
 int transparentIndex(const GifByteType* block) {
@@ -54,29 +25,29 @@ int transparentIndex(const GifByteType* block) {
 }  // namespace
 
 Picture readGif(ByteSource& source, const ReadLimits& limits) {
-    Input input{&source};
+    GifInput input{&source};
     int error = 0;
-    GifCloser file{DGifOpen(&input, readInput, &error)};
-    if (file.gif == nullptr) damaged(error);
+    GifCloser file{DGifOpen(&input, readGifInput, &error)};
+    if (file.gif == nullptr) damagedGif(error);
     GifFileType* gif = file.gif;
 
     // To the first image, noting the transparent colour on the way.
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) damaged(gif->Error);
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) damagedGif(gif->Error);
         if (type == IMAGE_DESC_RECORD_TYPE) break;
         if (type == TERMINATE_RECORD_TYPE) throw FileError("Damaged GIF file: no picture in it");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) damaged(gif->Error);
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) damagedGif(gif->Error);
             if (code == GRAPHICS_EXT_FUNC_CODE) transparent = transparentIndex(block);
             while (block != nullptr)
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) damaged(gif->Error);
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) damagedGif(gif->Error);
         }
     }
-    if (DGifGetImageDesc(gif) == GIF_ERROR) damaged(gif->Error);
+    if (DGifGetImageDesc(gif) == GIF_ERROR) damagedGif(gif->Error);
     const GifImageDesc& frame = gif->Image;
     if (frame.Width <= 0 || frame.Height <= 0) throw FileError("Damaged GIF file: an empty frame");
     // The logical screen; a file that leaves it out gets the frame's extent.
@@ -110,7 +81,7 @@ Picture readGif(ByteSource& source, const ReadLimits& limits) {
         picture.writeRow(y, x0, x1 - x0, rgb.data());
     };
     auto readLine = [&] {
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) damaged(gif->Error);
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) damagedGif(gif->Error);
     };
     if (frame.Interlace) {
         static const int kStart[4] = {0, 4, 2, 1};
