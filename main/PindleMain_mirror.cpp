@@ -175,20 +175,20 @@ void TForm1::MirrorRecordClick() {
 // The clip so far goes to the file the user chooses (animated WebP); cancelled, it is dropped.
 void TForm1::writeClip() {
     if (!mirror_) return;
-    std::vector<mirror::TimedFrame> frames = mirror_->stopRecording();
+    std::unique_ptr<mirror::WebpClip> clip = mirror_->stopRecording();
     if (mirrorPanel_) {
         mirrorPanel_->RecordButton->setChecked(false);
         mirrorPanel_->RecordButton->setText(tr("录制"));
     }
-    if (frames.empty()) return;
+    if (!clip) return;
     const auto chosen = platform_.chooseSaveFile(this, {tr("动画 WebP (*.webp)")}, clipChoice_);
     if (!chosen) return;
     clipChoice_ = *chosen;
     QString name = chosen->fileName;
     if (!name.endsWith(QLatin1String(".webp"), Qt::CaseInsensitive)) name += QLatin1String(".webp");
     BusyCursor busy;
-    mirror::writeAnimatedWebp(name.toStdString(), frames);
-    StatusBar1->showMessage(tr("已保存 %n 帧的片段", nullptr, int(frames.size())), 5000);
+    clip->write(name.toStdString());
+    StatusBar1->showMessage(tr("已保存 %n 帧的片段", nullptr, int(clip->times().size())), 5000);
 }
 
 }  // namespace pindle

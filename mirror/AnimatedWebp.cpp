@@ -26,57 +26,70 @@ struct EncoderDeleter {
 
 }  // namespace
 
-void writeAnimatedWebp(const std::string& file, const std::vector<TimedFrame>& frames,
-                       float quality) {
-    if (frames.empty()) fail(file, "no frames to write");
-    const int width = frames.front().picture.width(), height = frames.front().picture.height();
-    WebPAnimEncoderOptions options;
-    if (!WebPAnimEncoderOptionsInit(&options)) fail(file, "libwebp version mismatch");
-    options.anim_params.loop_count = 0;  // loops forever, as a clip to share does
-    std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder(
-        WebPAnimEncoderNew(width, height, &options));
-    if (!encoder) fail(file, "cannot start the WebP animation encoder");
+struct WebpClip::Encoder {
+    std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder;
     WebPConfig config;
-    if (!WebPConfigInit(&config)) fail(file, "libwebp version mismatch");
-    config.quality = quality;
-    config.method = 2;  // quick: a 30 s clip is 900 frames
+    std::vector<std::uint8_t> rgb;
+};
 
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    const std::int64_t start = frames.front().milliseconds;
+WebpClip::WebpClip(float quality) : quality_(quality) {}
+
+WebpClip::~WebpClip() = default;
+
+void WebpClip::add(const Picture& frame, std::int64_t milliseconds) {
+    const std::string what = "the clip";
+    if (!encoder_) {
+        width_ = frame.width();
+        height_ = frame.height();
+        auto encoder = std::make_unique<Encoder>();
+        WebPAnimEncoderOptions options;
+        if (!WebPAnimEncoderOptionsInit(&options)) fail(what, "libwebp version mismatch");
+        options.anim_params.loop_count = 0;  // loops forever, as a clip to share does
+        encoder->encoder.reset(WebPAnimEncoderNew(width_, height_, &options));
+        if (!encoder->encoder) fail(what, "cannot start the WebP animation encoder");
+        if (!WebPConfigInit(&encoder->config)) fail(what, "libwebp version mismatch");
+        encoder->config.quality = quality_;
+        encoder->config.method = 2;  // quick: a 30 s clip is 900 frames
+        encoder->rgb.resize(static_cast<std::size_t>(width_) * height_ * 3);
+        encoder_ = std::move(encoder);
+    }
+    if (frame.width() != width_ || frame.height() != height_)
+        fail(what, "frames of different sizes");
+    const std::int64_t from = times_.empty() ? milliseconds : times_.front();
     // Two frames within one millisecond: the later one a millisecond on, since the encoder
     // takes rising times only.
-    std::int64_t last = -1;
-    for (const TimedFrame& f : frames) {
-        const std::int64_t at = std::max(f.milliseconds - start, last + 1);
-        last = at;
-        if (f.picture.width() != width || f.picture.height() != height)
-            fail(file, "frames of different sizes");
-        for (int y = 0; y < height; ++y)
-            f.picture.readRow(y, 0, width, rgb.data() + static_cast<std::size_t>(y) * width * 3);
-        WebPPicture picture;
-        if (!WebPPictureInit(&picture)) fail(file, "libwebp version mismatch");
-        picture.width = width;
-        picture.height = height;
-        picture.use_argb = 1;
-        const bool imported = WebPPictureImportRGB(&picture, rgb.data(), width * 3);
-        const bool added =
-            imported && WebPAnimEncoderAdd(encoder.get(), &picture, static_cast<int>(at), &config);
-        WebPPictureFree(&picture);
-        if (!added)
-            fail(file,
-                 std::string("encoding a frame failed: ") + WebPAnimEncoderGetError(encoder.get()));
-    }
+    const std::int64_t at = std::max(milliseconds - from, last_ + 1);
+    for (int y = 0; y < height_; ++y)
+        frame.readRow(y, 0, width_,
+                      encoder_->rgb.data() + static_cast<std::size_t>(y) * width_ * 3);
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture)) fail(what, "libwebp version mismatch");
+    picture.width = width_;
+    picture.height = height_;
+    picture.use_argb = 1;
+    const bool imported = WebPPictureImportRGB(&picture, encoder_->rgb.data(), width_ * 3);
+    const bool added = imported && WebPAnimEncoderAdd(encoder_->encoder.get(), &picture,
+                                                      static_cast<int>(at), &encoder_->config);
+    WebPPictureFree(&picture);
+    if (!added)
+        fail(what, std::string("encoding a frame failed: ") +
+                       WebPAnimEncoderGetError(encoder_->encoder.get()));
+    last_ = at;
+    times_.push_back(milliseconds);
+}
+
+void WebpClip::write(const std::string& file) {
+    if (!encoder_) fail(file, "no frames to write");
     // The end time: the last frame lasts as long as the one before it.
-    std::int64_t end = last;
-    end += frames.size() > 1 ? std::max<std::int64_t>(1, frames.back().milliseconds -
-                                                             frames[frames.size() - 2].milliseconds)
-                             : 100;
-    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, static_cast<int>(end), &config))
+    const std::size_t n = times_.size();
+    const std::int64_t end =
+        last_ + (n > 1 ? std::max<std::int64_t>(1, times_[n - 1] - times_[n - 2]) : 100);
+    WebPAnimEncoder* encoder = encoder_->encoder.get();
+    if (!WebPAnimEncoderAdd(encoder, nullptr, static_cast<int>(end), &encoder_->config))
         fail(file, "ending the animation failed");
     WebPData data;
     WebPDataInit(&data);
-    if (!WebPAnimEncoderAssemble(encoder.get(), &data))
-        fail(file, "assembling the animation failed");
+    if (!WebPAnimEncoderAssemble(encoder, &data)) fail(file, "assembling the animation failed");
     const std::string temporary = file + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -95,6 +108,14 @@ void writeAnimatedWebp(const std::string& file, const std::vector<TimedFrame>& f
         std::filesystem::remove(temporary, error);
         fail(file, "cannot write the file");
     }
+}
+
+void writeAnimatedWebp(const std::string& file, const std::vector<TimedFrame>& frames,
+                       float quality) {
+    if (frames.empty()) fail(file, "no frames to write");
+    WebpClip clip(quality);
+    for (const TimedFrame& f : frames) clip.add(f.picture, f.milliseconds);
+    clip.write(file);
 }
 
 WebpTimeline readWebpTimeline(const std::string& file) {

@@ -207,9 +207,19 @@ void Mirror::show(Picture frame, double seconds) {
         emit rateChanged(rate_);
     }
     if (recording_) {
-        if (recorded_.empty()) recordingStart_ = now;
-        recorded_.push_back({pipeline_.shown(), now - recordingStart_});
-        if (now - recordingStart_ >= kLongestClipMilliseconds) {
+        if (!clip_) {
+            clip_ = std::make_unique<WebpClip>();
+            recordingStart_ = now;
+        }
+        try {
+            clip_->add(pipeline_.shown(), now - recordingStart_);
+        } catch (const std::exception& e) {
+            // The clip so far is kept; recording ends with the reason.
+            recording_ = false;
+            emit message(tr("Recording stopped: %1").arg(QString::fromStdString(e.what())));
+            emit recordingFull();
+        }
+        if (recording_ && now - recordingStart_ >= kLongestClipMilliseconds) {
             recording_ = false;
             emit recordingFull();
         }
@@ -224,13 +234,13 @@ bool Mirror::snapshot(Session& session) {
 }
 
 void Mirror::startRecording() {
-    recorded_.clear();
+    clip_.reset();
     recording_ = true;
 }
 
-std::vector<TimedFrame> Mirror::stopRecording() {
+std::unique_ptr<WebpClip> Mirror::stopRecording() {
     recording_ = false;
-    return std::exchange(recorded_, {});
+    return std::move(clip_);
 }
 
 }  // namespace pindle::mirror

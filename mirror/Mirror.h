@@ -76,7 +76,8 @@ class Mirror : public QObject {
     // Recording keeps each frame shown with its time, up to 30 s.
     void startRecording();
     bool isRecording() const { return recording_; }
-    std::vector<TimedFrame> stopRecording();
+    // The clip recorded, encoded as it came; nullptr when no frame was shown meanwhile.
+    std::unique_ptr<WebpClip> stopRecording();
 
     // The source went away (a camera unplugged): the message, the last frame stays.
     void lose(const QString& message);
@@ -118,7 +119,7 @@ class Mirror : public QObject {
 
     bool recording_ = false;
     std::int64_t recordingStart_ = 0;
-    std::vector<TimedFrame> recorded_;
+    std::unique_ptr<WebpClip> clip_;
 };
 
 }  // namespace pindle::mirror

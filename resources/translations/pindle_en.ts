@@ -699,5 +699,10 @@
         <source>The video %1 cannot be played: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../../mirror/Mirror.cpp" line="219"/>
+        <source>Recording stopped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -697,5 +697,10 @@
         <source>The video %1 cannot be played: %2</source>
         <translation>视频 %1 无法播放：%2</translation>
     </message>
+    <message>
+        <location filename="../../mirror/Mirror.cpp" line="219"/>
+        <source>Recording stopped: %1</source>
+        <translation>录制已停止：%1</translation>
+    </message>
 </context>
 </TS>

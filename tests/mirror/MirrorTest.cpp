@@ -147,17 +147,21 @@ TEST_F(MirrorTest, ARecordedClipHasTheFramesAndTimesRecorded) {
         m.offer(frames[i * 4 % frames.size()]);
         QTest::qWait(20);
     }
-    const std::vector<mirror::TimedFrame> recorded = m.stopRecording();
-    ASSERT_EQ(recorded.size(), 12u);
+    // The clip is encoded as the frames come; it holds their times as shown.
+    const std::unique_ptr<mirror::WebpClip> recorded = m.stopRecording();
+    ASSERT_TRUE(recorded);
+    const std::vector<std::int64_t> times = recorded->times();
+    ASSERT_EQ(times.size(), 12u);
+    EXPECT_EQ(times.front(), 0);
     mirrortest::TemporaryFolder folder;
     const std::string clip = (folder.path() / "clip.webp").string();
-    mirror::writeAnimatedWebp(clip, recorded);
+    recorded->write(clip);
     const mirror::WebpTimeline timeline = mirror::readWebpTimeline(clip);
     EXPECT_EQ(timeline.width, 640);
     EXPECT_EQ(timeline.height, 360);
-    ASSERT_EQ(timeline.starts.size(), recorded.size());
-    for (std::size_t i = 0; i < recorded.size(); ++i)
-        EXPECT_EQ(timeline.starts[i], recorded[i].milliseconds) << "frame " << i;
+    ASSERT_EQ(timeline.starts.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_EQ(timeline.starts[i], times[i]) << "frame " << i;
 
     // Through the panel: Record, Record again, the file asked for and written.
     m.startFile(QString::fromStdString(portraitVideo().string()));
