@@ -2,9 +2,12 @@
 
 namespace pindle {
 
-void RecipeRecorder::reset() {
+void RecipeRecorder::reset(bool startIsAState) {
+    startIsAState_ = startIsAState;
     states_.clear();
     current_ = 0;
+    behindStart_ = 0;
+    unknownStart_ = false;
     pending_ = {};
     sketchOpen_ = false;
     sketchCurrent_ = false;
@@ -47,6 +50,11 @@ void RecipeRecorder::unrecordable(const std::string& what) {
 }
 
 void RecipeRecorder::pushed() {
+    if (behindStart_ > 0) {
+        // A new state on a picture from before the recipe's start: no recipe makes it.
+        unknownStart_ = true;
+        behindStart_ = 0;
+    }
     states_.resize(current_);  // the states Undo stepped back from are gone
     states_.push_back(std::move(pending_));
     ++current_;
@@ -58,14 +66,22 @@ void RecipeRecorder::pushed() {
 }
 
 void RecipeRecorder::undone() {
-    if (current_ > 0) --current_;
+    // Undo may go on past the recipe's start where the history keeps older pictures (a
+    // mirror snapshot, Restore): those pictures are none the recipe makes.
+    if (current_ > 1 || (current_ == 1 && startIsAState_))
+        --current_;
+    else
+        ++behindStart_;
     pending_ = {};
     sketchOpen_ = false;
     sketchCurrent_ = false;
 }
 
 void RecipeRecorder::redone() {
-    if (current_ < states_.size()) ++current_;
+    if (behindStart_ > 0)
+        --behindStart_;
+    else if (current_ < states_.size())
+        ++current_;
     pending_ = {};
     sketchOpen_ = false;
     sketchCurrent_ = false;
@@ -88,6 +104,7 @@ Recipe RecipeRecorder::recipe(RecipeUnits units) const {
 }
 
 std::string RecipeRecorder::missing() const {
+    if (behindStart_ > 0 || unknownStart_) return kBeforeStart;
     for (std::size_t i = 0; i < current_; ++i)
         if (!states_[i].unrecordable.empty()) return states_[i].unrecordable;
     return pending_.unrecordable;

@@ -16,8 +16,9 @@ namespace pindle {
 // part of the recipe too.
 class RecipeRecorder {
   public:
-    // Open or Restore: the picture shown is where the recipe starts.
-    void reset();
+    // Open or Restore: the picture shown is where the recipe starts. A start that is no
+    // history state (a mirror snapshot's raw frame) makes the first Undo go past the start.
+    void reset(bool startIsAState = true);
     // An effect applied to a picture of this size, with these numbers in pixels.
     void applied(const Effect& effect, std::span<const int> arguments, int width, int height);
     // The picture became the threshold of the sketch of the picture shown when the sketch
@@ -42,6 +43,8 @@ class RecipeRecorder {
 
     // The operations that made the picture shown, in these units.
     Recipe recipe(RecipeUnits units) const;
+    // What missing() says of a picture from before the recipe's start.
+    static constexpr const char* kBeforeStart = "the picture from before the recipe began";
     // Whether recipe() makes the picture shown; if not, what it lacks ("line").
     bool complete() const;
     std::string missing() const;
@@ -59,6 +62,11 @@ class RecipeRecorder {
     };
     std::vector<Step> states_;  // the states after the start, in order; 0..current_-1 shown
     std::size_t current_ = 0;   // how many of them lead to the picture shown
+    // Undo steps taken past the start, to pictures older than the recipe; and whether the
+    // picture grew from such a picture since (until the next reset).
+    std::size_t behindStart_ = 0;
+    bool unknownStart_ = false;
+    bool startIsAState_ = true;
     Step pending_;
     bool sketchOpen_ = false;  // the last pending operation is the open sketch's threshold
     // The sketch source was made from the picture shown, or from it before thresholds only.

@@ -167,7 +167,9 @@ void Session::takeSnapshot(const Picture& raw, std::span<const Edit> edits) {
     commitPendingEdit();
     const RecipeRecorder recorded = recipeRecorder_;
     Picture result = raw;
-    recipeRecorder_.reset();
+    // The raw frame is the recipe's start but no history state: Undo goes to the picture
+    // from before the snapshot.
+    recipeRecorder_.reset(false);
     try {
         for (const Edit& edit : edits) runInto(edit, result);
     } catch (...) {

@@ -163,6 +163,28 @@ TEST_F(SessionTest, AListIsOneStateAndItsRecipeReplays) {
     }
 }
 
+// A snapshot starts a new recipe but keeps the history: Undo past it shows a picture the
+// recipe does not make, and the recorder says so until Redo comes back or the next reset.
+TEST_F(SessionTest, UndoPastASnapshotLeavesTheRecipeIncomplete) {
+    session.apply(Edit::effect(*findEffect("bulge"), {40, 30, 20, 6}));
+    const Edit twirl = Edit::effect(*findEffect("twirlright"), {50, 40, 30, 10});
+    session.takeSnapshot(start, std::span(&twirl, 1));
+    EXPECT_EQ(listed(session), "twirlright:50,40,30,10");
+    EXPECT_TRUE(session.recipeRecorder().complete());
+
+    ASSERT_TRUE(session.undo());
+    EXPECT_FALSE(session.recipeRecorder().complete());
+    EXPECT_EQ(session.recipeRecorder().missing(), RecipeRecorder::kBeforeStart);
+    ASSERT_TRUE(session.redo());
+    EXPECT_TRUE(session.recipeRecorder().complete());
+    EXPECT_EQ(listed(session), "twirlright:50,40,30,10");
+
+    // A new edit on the older picture: still none the recipe makes.
+    ASSERT_TRUE(session.undo());
+    session.apply(Edit::effect(*findEffect("pinch"), {40, 30, 20, 6}));
+    EXPECT_FALSE(session.recipeRecorder().complete());
+}
+
 // The panel's requests set the tool settings; a click on the twist page reads its sliders.
 TEST_F(SessionTest, PagesAndToolsSetTheSettings) {
     for (int bar = 1; bar <= 6; ++bar) session.setTrackBar(bar, 10 * bar);
