@@ -33,10 +33,10 @@ const std::vector<Picture>& portraitFrames() {
     static const std::vector<Picture> frames = [] {
         mirrortest::TemporaryFolder folder;
         const auto file = folder.path() / "portrait.mp4";
-        mirrortest::VideoSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        if (!mirrortest::makePortraitVideo(file, spec)) return std::vector<Picture>{};
+        mirrortest::VideoPlan plan;
+        plan.width = kWidth;
+        plan.height = kHeight;
+        if (!mirrortest::makePortraitVideo(file, plan)) return std::vector<Picture>{};
         return mirrortest::readVideoFrames(file, kWidth, kHeight);
     }();
     return frames;

@@ -37,15 +37,15 @@ const fs::path& portraitVideo() {
     static mirrortest::TemporaryFolder folder;
     static const fs::path file = [] {
         const fs::path f = folder.path() / "portrait.mp4";
-        mirrortest::VideoSpec spec;
-        spec.width = 640;
-        spec.height = 360;
-        spec.frames = 60;
-        spec.path = [](int i) {
+        mirrortest::VideoPlan plan;
+        plan.width = 640;
+        plan.height = 360;
+        plan.frames = 60;
+        plan.path = [](int i) {
             // Eyes 50 pixels apart, moving 3 pixels a frame.
             return mirrortest::Placement{1.2, 60 + 3 * i, -20};
         };
-        return mirrortest::makePortraitVideo(f, spec) ? f : fs::path();
+        return mirrortest::makePortraitVideo(f, plan) ? f : fs::path();
     }();
     return file;
 }

@@ -34,25 +34,25 @@ Placement testPath(int i, double rate, int width, int height) {
             static_cast<int>(std::lround(y - 103 * scale))};
 }
 
-bool makePortraitVideo(const fs::path& file, const VideoSpec& spec) {
+bool makePortraitVideo(const fs::path& file, const VideoPlan& plan) {
     const Picture portrait = facetest::astronaut().picture;
     const std::string command =
-        "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(spec.width) +
-        "x" + std::to_string(spec.height) + " -r " + std::to_string(spec.rate) +
+        "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(plan.width) +
+        "x" + std::to_string(plan.height) + " -r " + std::to_string(plan.rate) +
         " -i - -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "w");
     if (pipe == nullptr) {
         ADD_FAILURE() << "cannot run ffmpeg";
         return false;
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(spec.width) * 3);
-    for (int i = 0; i < spec.frames; ++i) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(plan.width) * 3);
+    for (int i = 0; i < plan.frames; ++i) {
         const Placement p =
-            spec.path ? spec.path(i) : testPath(i, spec.rate, spec.width, spec.height);
+            plan.path ? plan.path(i) : testPath(i, plan.rate, plan.width, plan.height);
         const Picture frame =
-            facetest::placedInFrame(portrait, p.scale, p.left, p.top, spec.width, spec.height);
-        for (int y = 0; y < spec.height; ++y) {
-            frame.readRow(y, 0, spec.width, row.data());
+            facetest::placedInFrame(portrait, p.scale, p.left, p.top, plan.width, plan.height);
+        for (int y = 0; y < plan.height; ++y) {
+            frame.readRow(y, 0, plan.width, row.data());
             std::fwrite(row.data(), 1, row.size(), pipe);
         }
     }

@@ -30,7 +30,7 @@ faces::Face placedFace(const faces::Face& marked, const Placement& placement);
 // starting and ending slowly as a person moves.
 Placement testPath(int i, double rate, int width, int height);
 
-struct VideoSpec {
+struct VideoPlan {
     int width = 960, height = 540;
     double rate = 30;
     int frames = 90;
@@ -39,7 +39,7 @@ struct VideoSpec {
 
 // The portrait along the path written as H.264 in MP4 to `file`. Returns false (and says why
 // through the test framework) when ffmpeg fails.
-bool makePortraitVideo(const fs::path& file, const VideoSpec& spec);
+bool makePortraitVideo(const fs::path& file, const VideoPlan& plan);
 
 // The frames of a video file, decoded by ffmpeg to 24-bit pictures.
 std::vector<Picture> readVideoFrames(const fs::path& file, int width, int height);
