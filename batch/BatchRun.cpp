@@ -38,6 +38,25 @@ extern "C" void onInterrupt(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
+// Ctrl-C and SIGTERM go to onInterrupt while the run lasts, from before OUTDIR's probe file is
+// made (killed between its making and its removal, the program would leave it behind).
+class InterruptHandlers {
+  public:
+    InterruptHandlers()
+        : previousInt_(std::signal(SIGINT, onInterrupt)),
+          previousTerm_(std::signal(SIGTERM, onInterrupt)) {}
+    ~InterruptHandlers() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    InterruptHandlers(const InterruptHandlers&) = delete;
+    InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+  private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
+
 // A file can be made in the folder: tried with a temporary file, removed at once.
 std::string writableFolderProblem(const std::string& folder) {
     std::error_code error;
@@ -80,6 +99,7 @@ void writePictureItem(const BatchItem& item, PictureJob& job) {
 BatchSummary runBatch(const BatchRunOptions& options) {
     BatchSummary summary;
     auto say = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    const InterruptHandlers handlers;
 
     if (const std::string problem = writableFolderProblem(options.outDir); !problem.empty()) {
         summary.stopped = "cannot write in " + options.outDir + ": " + problem;
@@ -115,8 +135,6 @@ BatchSummary runBatch(const BatchRunOptions& options) {
     std::size_t finishedItems = 0;
     int running = threads;
     bool stop = false;
-    auto previousInt = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
 
     auto worker = [&] {
         WorkerPool pool(passThreads);
@@ -193,8 +211,6 @@ BatchSummary runBatch(const BatchRunOptions& options) {
     }
     for (std::thread& t : pool) t.join();
     progress.close();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     if (summary.stopped.empty() && interrupted.load() && finishedItems < todo.size())
         summary.stopped = "interrupted";
 

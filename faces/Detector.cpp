@@ -31,6 +31,9 @@ constexpr double kCandidateScore = 0.5;
 // to 0.7 there: a candidate box under an eighth of the input's side is looked at from 0.4.
 constexpr double kSmallCandidateScore = 0.4;
 constexpr double kSmallCandidateSide = 1.0 / 8;
+// A small candidate of at least this score is a hint that small faces may be about: the first
+// pass then looks again, tile by tile (tiledFirstPass).
+constexpr double kFaintScore = 0.2;
 constexpr double kFaceScore = 0.75;
 constexpr double kSureCandidateScore = 0.8;
 constexpr double kSureFaceScore = 0.62;
@@ -108,7 +111,8 @@ Candidate mapped(const Candidate& c, Map map, double sizeScale, bool swapSides) 
 
 // A first pass on an RGB image: letterboxed to a square, a network of input size `size`;
 // candidates in the image's pixels.
-std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& image) {
+std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& image,
+                                 bool* faintSmall = nullptr) {
     const int side = std::max(image.cols, image.rows);
     const int left = (side - image.cols) / 2;
     const int top = (side - image.rows) / 2;
@@ -120,7 +124,9 @@ std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& ima
     // The candidates that score kCandidateScore, then the small ones below it that overlap
     // none of those, each merged among themselves.
     std::vector<Candidate> strong, small;
-    for (const Candidate& c : allCandidates(net, input, size, kSmallCandidateScore)) {
+    for (const Candidate& c : allCandidates(net, input, size, kFaintScore)) {
+        if (faintSmall && std::max(c.width, c.height) < kSmallCandidateSide) *faintSmall = true;
+        if (c.score < kSmallCandidateScore) continue;
         if (c.score >= kCandidateScore)
             strong.push_back(c);
         else if (std::max(c.width, c.height) < kSmallCandidateSide)
@@ -141,6 +147,40 @@ std::vector<Candidate> firstPass(cv::dnn::Net& net, int size, const cv::Mat& ima
             },
             side, false));
     return found;
+}
+
+// A face of 3 % of the picture's width is 8 of the first pass's 256 input pixels wide and,
+// turned a little or near the picture's edge, can score 0.3 there. A second look at the working
+// copy in overlapping tiles of kTileShare of its longer side sees small faces half as large
+// again (two runs of the network on a photo of 3:2, four on a square one).
+// Only the small candidates of a tile are kept (larger faces are the whole pass's), in the
+// working copy's pixels, those of overlapping tiles merged.
+constexpr double kTileShare = 2.0 / 3;
+
+std::vector<Candidate> tiledFirstPass(cv::dnn::Net& back, const cv::Mat& working) {
+    const int longer = std::max(working.cols, working.rows);
+    const int tile = static_cast<int>(std::lround(kTileShare * longer));
+    // A side longer than a tile has two, at its ends; they overlap by at least half a tile,
+    // more than any small face.
+    auto origins = [tile](int length) {
+        return length <= tile ? std::vector<int>{0} : std::vector<int>{0, length - tile};
+    };
+    const double smallSide = kSmallCandidateSide * longer;
+    std::vector<Candidate> found;
+    for (int top : origins(working.rows))
+        for (int left : origins(working.cols)) {
+            const cv::Rect area(left, top, std::min(tile, working.cols - left),
+                                std::min(tile, working.rows - top));
+            for (const Candidate& c : firstPass(back, kBackInput, working(area)))
+                if (std::max(c.width, c.height) < smallSide)
+                    found.push_back(mapped(
+                        c,
+                        [&](Point p) {
+                            return Point{p.x + left, p.y + top};
+                        },
+                        1.0, false));
+        }
+    return suppressOverlaps(found, kSuppressionOverlap);
 }
 
 // The first pass on the copy turned by a quarter either way, for faces lying on their side
@@ -367,7 +407,20 @@ std::vector<Face> Detector::detect(const Picture& picture) {
                     doubtful.push_back(face);
             }
         };
-        confirm(firstPass(networks_->back, kBackInput, working), true);
+        bool faintSmall = false;
+        const std::vector<Candidate> upright =
+            firstPass(networks_->back, kBackInput, working, &faintSmall);
+        confirm(upright, true);
+        // The tiles' candidates that are none of the whole pass's, looked at as upright ones.
+        if (faintSmall) {
+            std::vector<Candidate> small;
+            for (const Candidate& c : tiledFirstPass(networks_->back, working))
+                if (std::none_of(upright.begin(), upright.end(), [&](const Candidate& w) {
+                        return overlap(w, c) > kSuppressionOverlap;
+                    }))
+                    small.push_back(c);
+            confirm(small, true);
+        }
         if (faces.empty()) confirm(turnedFirstPass(networks_->front, working), false);
         faces.insert(faces.end(), doubtful.begin(), doubtful.end());
         // Two candidates can lead to the same face: the better one stays.

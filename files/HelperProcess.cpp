@@ -50,11 +50,13 @@ class Descriptor {
 // Why the exchange with the helper ended early; the helper's exit says more.
 struct ChannelClosed {};
 struct ChannelTimedOut {};
+struct ChannelDropped {};
 
 // The program's end of the socket, with one deadline for the whole exchange.
 class Channel {
   public:
-    Channel(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+    Channel(int fd, Clock::time_point deadline, const std::atomic<bool>* dropped)
+        : fd_(fd), deadline_(deadline), dropped_(dropped) {}
 
     void write(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::uint8_t*>(data);
@@ -106,8 +108,12 @@ class Channel {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
             if (left.count() <= 0) throw ChannelTimedOut{};
+            if (dropped_ && dropped_->load()) throw ChannelDropped{};
+            // A read that may be dropped looks at its flag ten times a second.
+            const long long most = dropped_ ? 100 : 1000;
+            const long long wait = std::min<long long>(left.count(), most);
             pollfd p{fd_, events, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            const int r = ::poll(&p, 1, static_cast<int>(wait));
             if (r < 0 && errno != EINTR) throw ChannelClosed{};
             if (r > 0) return;  // ready, or closed: the read or write tells
         }
@@ -115,6 +121,7 @@ class Channel {
 
     int fd_;
     Clock::time_point deadline_;
+    const std::atomic<bool>* dropped_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(std::size_t{1} << 16);
     std::size_t start_ = 0;
     std::size_t end_ = 0;
@@ -321,7 +328,7 @@ auto exchange(const HelperCall& call, const std::vector<std::uint8_t>& data,
     HelperProcess process(call.path, call.what, limits.helper);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::seconds(limits.helper.wallSeconds);
-    Channel channel(process.socket(), deadline);
+    Channel channel(process.socket(), deadline, limits.helper.dropped);
     try {
         std::uint8_t header[helper::kRequestHeaderBytes] = {};
         std::memcpy(header, helper::kRequestMagic, 4);
@@ -344,6 +351,9 @@ auto exchange(const HelperCall& call, const std::vector<std::uint8_t>& data,
     } catch (const ChannelTimedOut&) {
         const auto exit = process.finish(Clock::now());
         failedHelper(call.what, exit.status, true);
+    } catch (const ChannelDropped&) {
+        process.finish(Clock::now());  // killed and waited for
+        throw FileError(kReadDroppedText);
     } catch (const FileError&) {
         // A refusal from the helper, which then ends by itself; if it did not end well, how
         // it ended is the better reason.

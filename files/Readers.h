@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "files/ByteSource.h"
@@ -15,7 +16,12 @@ struct HelperLimits {
     std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space
     int cpuSeconds = 60;
     int wallSeconds = 90;
+    // Set by another thread when the picture is no longer wanted (an Open cancelled): the
+    // helper is stopped at once and the read fails with kReadDroppedText.
+    const std::atomic<bool>* dropped = nullptr;
 };
+
+inline constexpr const char* kReadDroppedText = "the reading was cancelled";
 
 // How large a picture a reader may build. The size a file claims is checked against it
 // before anything is allocated (PictureTooLarge); an open dialog's preview can ask for less.

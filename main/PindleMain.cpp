@@ -16,9 +16,9 @@
 #include <QThread>
 #include <QToolBar>
 
-#include "platform/DesktopWindows.h"
 #include "main/MirrorPanel.h"
 #include "mirror/Mirror.h"
+#include "platform/DesktopWindows.h"
 #include "platform/ErrorGuard.h"
 #include "platform/SpeedButton.h"
 #include "session/ToolSettings.h"
@@ -62,9 +62,10 @@ TForm1::TForm1(Platform& platform, Session& session)
 }
 
 // A reader still running holds nothing of this window, but the program waits for it before it
-// ends.
+// ends; a helper process reading for it is stopped first.
 TForm1::~TForm1() {
     if (opening_) {
+        opening_->dropped->store(true);
         opening_.reset();
         endOpeningState();
     }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -270,6 +271,8 @@ class TForm1 : public QMainWindow {
         QString fileName;  // empty for clipboard data
         QThread* reader = nullptr;
         std::shared_ptr<files::OpenResult> result;
+        // Set when the reading is dropped: a helper process reading the file stops at once.
+        std::shared_ptr<std::atomic<bool>> dropped;
     };
     std::unique_ptr<Opening> opening_;
     // Readers still running, dropped ones included; waited for when the window goes.

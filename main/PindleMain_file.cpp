@@ -145,9 +145,13 @@ void TForm1::startOpening(const QString& fileName, std::vector<std::uint8_t> byt
     const std::string name =
         fileName.isEmpty() ? shownName.toStdString() : files::localFileName(fileName);
     const bool fromFile = !fileName.isEmpty();
-    QThread* reader = QThread::create([result, name, fromFile, bytes = std::move(bytes)] {
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    QThread* reader = QThread::create([result, name, fromFile, dropped, bytes = std::move(bytes)] {
+        files::ReadLimits limits;
+        limits.helper.dropped = dropped.get();
         try {
-            *result = fromFile ? files::openPictureFile(name) : files::openPictureData(bytes, name);
+            *result = fromFile ? files::openPictureFile(name, limits)
+                               : files::openPictureData(bytes, name, limits);
         } catch (...) {
             result->ok = false;
             result->message = std::string(files::kErrorNoPictureText) + "\n" + name +
@@ -160,7 +164,7 @@ void TForm1::startOpening(const QString& fileName, std::vector<std::uint8_t> byt
         reader->deleteLater();
         openingRead(reader);
     });
-    opening_ = std::make_unique<Opening>(Opening{fileName, reader, result});
+    opening_ = std::make_unique<Opening>(Opening{fileName, reader, result, dropped});
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     qApp->installEventFilter(this);
     StatusBar1->showMessage(tr("Opening %1… (Esc cancels)").arg(shownName));
@@ -169,6 +173,7 @@ void TForm1::startOpening(const QString& fileName, std::vector<std::uint8_t> byt
 
 void TForm1::cancelOpening() {
     if (!opening_) return;
+    opening_->dropped->store(true);
     opening_.reset();
     endOpeningState();
     emit openingFinished();

@@ -215,21 +215,25 @@ std::pair<Picture, Face> smallFaceInLandscape(const facetest::MarkedPortrait& po
     return {std::move(out), placed};
 }
 
-// A face of 3 % of a small photo's width (its eyes 6 or 7 pixels apart), turned a little, is
-// found where it is, and nothing else in the landscape around it.
+// A face of 3 % of a photo's width (its eyes 6 or 7 pixels apart in a small photo), turned a
+// little either way, is found where it is, and nothing else in the landscape around it; also
+// near the top edge, where a player's face in a sports photo often is.
 TEST_F(PortraitTest, FindsASmallFaceTurnedALittle) {
     struct Case {
         int width;
-        double faceShare, degrees;
+        double faceShare, degrees, centreY;
     };
     for (const Case& c :
-         {Case{548, 0.03, 15}, Case{548, 0.05, -10}, Case{1200, 0.03, 12}, Case{1800, 0.03, 12}}) {
+         {Case{548, 0.03, 15, 120}, Case{548, 0.05, -10, 120}, Case{1200, 0.03, 12, 120},
+          Case{1200, 0.03, -12, 120}, Case{1800, 0.03, -12, 120}, Case{1800, 0.03, -15, 120},
+          Case{3000, 0.03, -12, 660}}) {
         SCOPED_TRACE(std::to_string(c.width) + " wide, face " + std::to_string(c.faceShare) +
-                     ", turned " + std::to_string(c.degrees));
+                     ", turned " + std::to_string(c.degrees) + ", centre at " +
+                     std::to_string(c.centreY));
         // The portrait's face box is 105 of its 512 pixels wide.
         const double scale = c.faceShare * c.width / 105;
         const auto [photo, placed] =
-            smallFaceInLandscape(portrait_, c.width, scale, c.degrees, {0.6 * c.width, 120});
+            smallFaceInLandscape(portrait_, c.width, scale, c.degrees, {0.6 * c.width, c.centreY});
         const std::vector<Face> faces = sharedDetector().detect(photo);
         ASSERT_EQ(faces.size(), 1u);
         const double d = placed.eyeDistance();

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +89,23 @@ TEST_F(MetafileHelper, AHelperStoppedInTheMiddleOfAReadRefusesTheFile) {
         // No helper is left behind.
         EXPECT_NE(::kill(helper, 0), 0);
     }
+}
+
+// An Open cancelled while the helper draws: the helper is stopped at once, not left to finish
+// (or run out of time) on its own.
+TEST_F(MetafileHelper, ADroppedReadStopsItsHelper) {
+    std::atomic<bool> dropped = false;
+    files::ReadLimits limits;
+    limits.helper.dropped = &dropped;
+    auto open =
+        std::async(std::launch::async, [&] { return files::openPictureFile(slow_, limits); });
+    const pid_t helper = metafileHelperOf(::getpid());
+    ASSERT_NE(helper, 0);
+    dropped = true;
+    const files::OpenResult result = open.get();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, failureText(slow_, files::kReadDroppedText));
+    EXPECT_NE(::kill(helper, 0), 0) << "the helper still runs";
 }
 
 TEST_F(MetafileHelper, LimitsOfTimeAndMemoryRefuseTheFile) {
