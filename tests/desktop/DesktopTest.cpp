@@ -181,8 +181,12 @@ QStringList clickAt(const QPoint& global) {
 }
 
 TEST_F(DesktopTest, PanelCannotBeMinimisedOrMaximisedAndStaysAboveTheMainWindow) {
-    const QStringList allowed = desktop().atoms(panel(), "_NET_WM_ALLOWED_ACTIONS");
-    ASSERT_FALSE(allowed.isEmpty());
+    // openbox may write the actions after the frame: once they are there.
+    QStringList allowed;
+    ASSERT_TRUE(waitUntil([&] {
+        allowed = desktop().atoms(panel(), "_NET_WM_ALLOWED_ACTIONS");
+        return !allowed.isEmpty();
+    }));
     EXPECT_TRUE(allowed.contains("_NET_WM_ACTION_MOVE"));
     for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                "_NET_WM_ACTION_MAXIMIZE_VERT"})
