@@ -1,5 +1,7 @@
 #include "platform/DesktopWindows.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -15,9 +17,25 @@ namespace {
 
 const QString kHelperName = QStringLiteral("pindle-outer-geometry");
 
-// The frame around a window; none while the window manager has not told it, or while what
-// Qt knows of it is not a frame (negative, or larger than a frame can be).
-QMargins frameOf(const QWidget* window) {
+// The X atom of the frame extents property, or 0 where the program does not run on X11.
+// Defined at the end of the file, after the X headers, whose macros clash with Qt's names.
+unsigned long frameExtentsAtom();
+// The frame extents the window manager wrote on a window, if it wrote them.
+std::optional<QMargins> writtenFrameExtents(unsigned long window, unsigned long atom);
+// Whether a native event tells that `window`'s frame extents changed or that the window was
+// put into (or out of) a frame.
+bool tellsOfFrame(const void* message, unsigned long window, unsigned long atom);
+
+// The frame around a window; none while the window manager has not told it. On X11 the
+// window manager's own word is read: Qt reads the frame only after a window is configured,
+// and when the window manager frames a window in place and writes its extents only then,
+// Qt keeps what it saw before (no frame, or that of a frame not yet grown to its size).
+// Elsewhere Qt's, unless what it knows is not a frame (negative, or larger than a frame can be).
+QMargins frameOf(const QWidget* window, unsigned long extentsAtom) {
+    if (extentsAtom && window->internalWinId()) {
+        if (const auto written = writtenFrameExtents(window->internalWinId(), extentsAtom))
+            return *written;
+    }
     const QRect inner = window->geometry();
     const QRect outer = window->frameGeometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -36,18 +54,33 @@ QRect availableArea(const QWidget* window) {
 // Puts a window at its outer rectangle: now with the frame it has now (none before the window
 // manager has taken it), and again each time the window manager tells of a frame other than
 // the one it was last put there with. Events bring that news: the window manager frames a
-// window and then configures it (Move, Resize) and maps it (Expose), and Qt reads the frame
-// afresh once the window manager has changed it. Done once the window lies where it should.
-// Without a rectangle the window keeps the place it is given (a dialog's, over its owner),
-// moved into the screen's available area once its frame is known.
-class OuterGeometry : public QObject {
+// window and then configures it (Move, Resize) and maps it (Expose), or, when it frames a
+// window in place, only writes the frame extents on it. Done once the window lies where it
+// should. Without a rectangle the window keeps the place it is given (a dialog's, over its
+// owner), moved into the screen's available area once its frame is known.
+class OuterGeometry : public QObject, public QAbstractNativeEventFilter {
   public:
     OuterGeometry(QWidget* window, std::optional<QRect> outer)
-        : QObject(window), window_(window), outer_(outer) {
+        : QObject(window), window_(window), outer_(outer), extentsAtom_(frameExtentsAtom()) {
         setObjectName(kHelperName);
         if (outer_) apply();
         window->installEventFilter(this);
         watchNativeWindow();
+        if (extentsAtom_) QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~OuterGeometry() override {
+        if (extentsAtom_) QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    OuterGeometry(const OuterGeometry&) = delete;
+    OuterGeometry& operator=(const OuterGeometry&) = delete;
+
+    // Taken up from the event loop, not while Qt is still handling the X event.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType == "xcb_generic_event_t" &&
+            tellsOfFrame(message, window_->internalWinId(), extentsAtom_))
+            QMetaObject::invokeMethod(
+                this, [this] { frameNews(); }, Qt::QueuedConnection);
+        return false;
     }
 
   protected:
@@ -76,30 +109,31 @@ class OuterGeometry : public QObject {
         native_ = handle;
         native_->installEventFilter(this);
     }
+    QMargins frame() const { return frameOf(window_, extentsAtom_); }
     QRect fitted() const {
-        const QRect wanted = outer_.value_or(window_->frameGeometry());
+        const QRect wanted = outer_.value_or(window_->geometry().marginsAdded(frame()));
         const QRect area = availableArea(window_);
         return area.isEmpty() ? wanted : fitIntoArea(wanted, area);
     }
+    // The inside is placed, not the frame: Qt would place the frame with the frame it last
+    // read, which may not be the one the window has.
     void apply() {
-        const QRect target = fitted();
-        appliedFrame_ = frameOf(window_);
-        const QSize inner = target.size().shrunkBy(appliedFrame_);
-        if (window_->size() != inner) window_->resize(inner);
-        // A window's position is that of its frame.
-        if (window_->pos() != target.topLeft()) window_->move(target.topLeft());
+        appliedFrame_ = frame();
+        const QRect inner = fitted().marginsRemoved(appliedFrame_);
+        if (window_->geometry() != inner) window_->setGeometry(inner);
     }
     void frameNews() {
-        if (!window_->isVisible()) return;
-        const QMargins frame = frameOf(window_);
-        if (frame.isNull()) return;
-        if (window_->frameGeometry() == fitted()) {
+        if (finished_ || !window_->isVisible()) return;
+        const QMargins now = frame();
+        if (now.isNull()) return;
+        if (window_->geometry().marginsAdded(now) == fitted()) {
             finish();
             return;
         }
-        if (frame != appliedFrame_) apply();
+        if (now != appliedFrame_) apply();
     }
     void finish() {
+        finished_ = true;
         window_->removeEventFilter(this);
         if (native_) native_->removeEventFilter(this);
         deleteLater();
@@ -108,7 +142,9 @@ class OuterGeometry : public QObject {
     QWidget* window_;
     QWindow* native_ = nullptr;
     std::optional<QRect> outer_;
+    unsigned long extentsAtom_;
     QMargins appliedFrame_;
+    bool finished_ = false;
 };
 
 }  // namespace
@@ -169,4 +205,56 @@ void placeWindow(QWidget* window, std::optional<QRect> outer) {
     new OuterGeometry(window, outer);
 }
 
+}  // namespace pindle
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+namespace pindle {
+namespace {
+
+unsigned long frameExtentsAtom() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? XInternAtom(display, "_NET_FRAME_EXTENTS", False) : 0;
+}
+
+std::optional<QMargins> writtenFrameExtents(unsigned long window, unsigned long atom) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, atom, 0, 4, False, XA_CARDINAL, &type,
+                                          &format, &count, &after, &data);
+    std::optional<QMargins> extents;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+        // Xlib hands 32-bit items as longs: left, right, top, bottom.
+        const auto* sides = reinterpret_cast<const long*>(data);
+        extents = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+bool tellsOfFrame(const void* message, unsigned long window, unsigned long atom) {
+    if (!window) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            return change->window == window && change->atom == atom;
+        }
+        case XCB_REPARENT_NOTIFY:
+            return static_cast<const xcb_reparent_notify_event_t*>(message)->window == window;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 }  // namespace pindle

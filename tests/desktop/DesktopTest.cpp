@@ -2,6 +2,7 @@
 // shows. Dialogs are real; a timer looks at the desktop while one is open, then closes it.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -268,6 +269,10 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         return dialog && managed(dialog->winId()) && desktop().viewable(dialog->winId());
     };
     auto center = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    // A click on the main window waits until no window lies over the point on the screen: a
+    // dialog Qt has closed can still be there, framed, until the window manager has had its
+    // turn, and would take the click.
+    auto reachable = [&](QWidget* widget) { return desktop().uppermostAt(main(), center(widget)); };
     int stuck = 0;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
@@ -300,7 +305,10 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
                     run(clickAt(
                         dialog->mapToGlobal(QPoint(dialog->width() / 2, -8))));  // title bar
                 }
-                return escapes->presses >= 3;
+                // Not answered while a click is on its way: it would land on what lies below
+                // the dialog's title bar once the dialog is gone, the main window's menu bar
+                // say, whose menu would then take the next click.
+                return finished() && escapes->presses >= 3;
             };
         };
         auto stillUp = [&](const char* what, const std::function<void(QWidget*)>& answer) {
@@ -320,7 +328,7 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         auto isFileDialog = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; };
         auto reject = [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
         std::vector<StepRunner::Step> steps = {
-            {"the main window", [&] { return !modal() && finished(); },
+            {"the main window", [&] { return !modal() && finished() && reachable(work.Image1); },
              [&] { run(clickAt(center(work.Image1))); }},
             {"an unsaved change", [&] { return finished() && form.hasUnsavedChanges(); },
              [&] { desktop().requestClose(main()); }},
@@ -333,7 +341,8 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
              [&] {
                  run({"xdotool", "key", "--window", QString::number(modal()->winId()), "Escape"});
              }},
-            {"the question gone", [&] { return finished() && !modal(); },
+            {"the question gone",
+             [&] { return finished() && !modal() && reachable(form.SpeedButton3); },
              [&] {
                  if (desktop().keyDown("Escape")) ++stuck;
                  run(clickAt(center(form.SpeedButton3)));
@@ -344,7 +353,8 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
                          static_cast<QMessageBox*>(w)->button(QMessageBox::Discard)->click();
                      })},
             {"the open dialog", dialogUp(isFileDialog), stillUp("the open dialog", reject)},
-            {"the main window again", [&] { return !modal() && finished(); },
+            {"the main window again",
+             [&] { return !modal() && finished() && reachable(form.SpeedButton4); },
              [&] { run(clickAt(center(form.SpeedButton4))); }},
             {"the save dialog", dialogUp(isFileDialog), stillUp("the save dialog", reject)},
             {"the end", [&] { return !modal() && finished(); },
@@ -355,13 +365,34 @@ TEST_F(DesktopTest, DialogsStillWorkAfterAQuestionIsDismissedBySentEscape) {
         };
         runner.describe = [&] {
             QWidget* up = modal();
-            return QStringLiteral("modal %1, focused %2, active %3, Escape held %4, presses %5")
+            const auto place = [](const QRect& r) {
+                return QStringLiteral("%1,%2 %3x%4")
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height());
+            };
+            const QPoint pointer = QCursor::pos();
+            return QStringLiteral(
+                       "modal %1, focused %2, active %3, Escape held %4, presses %5; "
+                       "main window at %6 (on the desktop %7, state %8), Save at %9, "
+                       "pointer at %10,%11, popup %12")
                 .arg(up ? QString::fromLatin1(up->metaObject()->className())
                         : QStringLiteral("none"))
                 .arg(up && up->windowHandle() == QGuiApplication::focusWindow())
                 .arg(up && desktop().activeWindow() == up->winId())
                 .arg(desktop().keyDown("Escape"))
-                .arg(escapes ? escapes->presses : -1);
+                .arg(escapes ? escapes->presses : -1)
+                .arg(place(form.geometry()), place(desktop().outerGeometry(main())))
+                .arg(int(form.windowState()))
+                .arg(place(
+                    QRect(form.SpeedButton4->mapToGlobal(QPoint(0, 0)), form.SpeedButton4->size())))
+                .arg(pointer.x())
+                .arg(pointer.y())
+                .arg(QApplication::activePopupWidget()
+                         ? QString::fromLatin1(
+                               QApplication::activePopupWidget()->metaObject()->className())
+                         : QStringLiteral("none"));
         };
         runner.start(std::move(steps));
         const bool completed = waitUntil([&] { return runner.done(); }, 60000);

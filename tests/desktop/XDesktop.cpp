@@ -202,6 +202,30 @@ bool XDesktop::viewable(unsigned long window) {
     return XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+bool XDesktop::uppermostAt(unsigned long window, const QPoint& point) {
+    Display* d = dpy(connection_);
+    XSync(d, False);
+    const Window root = DefaultRootWindow(d);
+    int x = 0;
+    int y = 0;
+    Window atPoint = 0;
+    if (!XTranslateCoordinates(d, root, root, point.x(), point.y(), &x, &y, &atPoint) || !atPoint)
+        return false;
+    // The window's own top-level ancestor: the frame the window manager put it in.
+    Window top = window;
+    for (;;) {
+        Window rootOf = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, top, &rootOf, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == rootOf || parent == 0) break;
+        top = parent;
+    }
+    return top == atPoint;
+}
+
 int XDesktop::wmState(unsigned long window) {
     Display* d = dpy(connection_);
     XSync(d, False);

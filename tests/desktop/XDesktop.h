@@ -38,6 +38,9 @@ class XDesktop {
     QRect outerGeometry(unsigned long window);
     // Whether the window is mapped and all its ancestors are (it shows on the screen).
     bool viewable(unsigned long window);
+    // Whether the window, or its frame, is the uppermost window at a point of the screen: a
+    // click there reaches it (or its frame), not a window above it.
+    bool uppermostAt(unsigned long window, const QPoint& point);
     // The ICCCM state: 1 normal, 3 iconic, 0 withdrawn or unknown.
     int wmState(unsigned long window);
     // Asks the window manager to close the window, as its close box does (_NET_CLOSE_WINDOW).
