@@ -275,16 +275,21 @@ void TForm1::fitWorkAreaToClient(const QSize& oldSize, const QSize& size) {
 
 // The tool panel moves with the main window by as much as the main window's frame moved,
 // kept on the screen and off the main window's title bar. The frame's place, not the inside's:
-// the window manager's frame arriving moves the inside but not the window.
+// the window manager's frame arriving moves the inside but not the window. A move that comes
+// with another frame than the last one is the frame arriving or changing, not the user's.
 void TForm1::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    const QPoint place = frameGeometry().topLeft();
-    const std::optional<QPoint> last = lastFramePlace_;
-    lastFramePlace_ = place;
-    if (!last || *last == place || !panel_ || !panel_->isVisible() || !shown_) return;
-    const QRect moved = panel_->frameGeometry().translated(place - *last);
-    const QRect placed = placePanel(moved, frameGeometry(), availableAreaOf(this));
-    panel_->move(placed.topLeft());
+    const QMargins frame = windowFrame(this);
+    const FramePlace now{geometry().topLeft() - QPoint(frame.left(), frame.top()), frame};
+    const std::optional<FramePlace> last = lastFramePlace_;
+    lastFramePlace_ = now;
+    if (!last || last->frame != now.frame || last->place == now.place || !panel_ ||
+        !panel_->isVisible() || !shown_)
+        return;
+    const QRect moved =
+        panel_->geometry().marginsAdded(windowFrame(panel_)).translated(now.place - last->place);
+    const QRect placed = placePanel(moved, geometry().marginsAdded(frame), availableAreaOf(this));
+    moveFrameTo(panel_, placed.topLeft());
 }
 
 void TForm1::FormCreate() {

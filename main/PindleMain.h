@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
@@ -279,8 +280,13 @@ class TForm1 : public QMainWindow {
     QList<QThread*> readers_;
     HelpWindow* helpWindow_ = nullptr;
     QString documentName_;
-    // Where the main window's frame was last, for the panel to follow its moves.
-    std::optional<QPoint> lastFramePlace_;
+    // Where the main window's frame was last, and the frame then, for the panel to follow its
+    // moves.
+    struct FramePlace {
+        QPoint place;
+        QMargins frame;
+    };
+    std::optional<FramePlace> lastFramePlace_;
     QStringList recentFiles_;
     // The printer chosen in the print dialog, kept for the next print; made on first use.
     std::shared_ptr<QPrinter> printer_;

@@ -115,8 +115,7 @@ class OuterGeometry : public QObject, public QAbstractNativeEventFilter {
         const QRect area = availableArea(window_);
         return area.isEmpty() ? wanted : fitIntoArea(wanted, area);
     }
-    // The inside is placed, not the frame: Qt would place the frame with the frame it last
-    // read, which may not be the one the window has.
+    // The inside is placed, not the frame (moveFrameTo).
     void apply() {
         appliedFrame_ = frame();
         const QRect inner = fitted().marginsRemoved(appliedFrame_);
@@ -178,6 +177,15 @@ QRect placePanel(const QRect& panel, const QRect& main, const QRect& area) {
     placed.moveTop(titleBar.bottom() + 1);
     placed.setBottom(std::min(placed.bottom(), area.bottom()));
     return placed;
+}
+
+QMargins windowFrame(const QWidget* window) {
+    return frameOf(window, frameExtentsAtom());
+}
+
+void moveFrameTo(QWidget* window, const QPoint& place) {
+    const QMargins frame = windowFrame(window);
+    window->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 QRect availableAreaOf(const QWidget* window) {

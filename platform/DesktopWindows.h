@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <optional>
 
@@ -17,6 +19,14 @@ QRect fitIntoArea(const QRect& wanted, const QRect& area);
 // (fitted too). It then goes beside the main window where the area is wide enough, or
 // otherwise just below the main window's title bar.
 QRect placePanel(const QRect& panel, const QRect& main, const QRect& area);
+
+// The frame the window manager put around a top-level window, as it wrote it on X11 (where
+// Qt's own reading can lag behind), or as Qt knows it elsewhere; empty while not known.
+QMargins windowFrame(const QWidget* window);
+
+// Moves a top-level window so that its frame's top-left corner is at `place`, by placing its
+// inside: Qt would place the frame with the frame it last read.
+void moveFrameTo(QWidget* window, const QPoint& place);
 
 // The available area of the screen a window is on (the primary screen's before it has one).
 QRect availableAreaOf(const QWidget* window);
