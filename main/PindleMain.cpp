@@ -276,15 +276,17 @@ void TForm1::fitWorkAreaToClient(const QSize& oldSize, const QSize& size) {
 // The tool panel moves with the main window by as much as the main window's frame moved,
 // kept on the screen and off the main window's title bar. The frame's place, not the inside's:
 // the window manager's frame arriving moves the inside but not the window. A move that comes
-// with another frame than the last one is the frame arriving or changing, not the user's.
+// with a frame where the last had none (or the other way round) is the frame arriving, not the
+// user's; a frame that changes with maximising is followed.
 void TForm1::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     const QMargins frame = windowFrame(this);
     const FramePlace now{geometry().topLeft() - QPoint(frame.left(), frame.top()), frame};
     const std::optional<FramePlace> last = lastFramePlace_;
     lastFramePlace_ = now;
-    if (!last || last->frame != now.frame || last->place == now.place || !panel_ ||
-        !panel_->isVisible() || !shown_)
+    const bool frameArrived = last && last->frame.isNull() != now.frame.isNull();
+    if (!last || frameArrived || last->place == now.place || !panel_ || !panel_->isVisible() ||
+        !shown_)
         return;
     const QRect moved =
         panel_->geometry().marginsAdded(windowFrame(panel_)).translated(now.place - last->place);
